@@ -115,7 +115,7 @@ inline bool CheckAndConvert(IVariant* v, std::string& out) {
 template <class T, class = std::enable_if_t<!is_ivector<AutoRefPtr<T>>::value &&
                                             !is_imap<AutoRefPtr<T>>::value &&
                                             !is_importtype<AutoRefPtr<T>>::value>>
-bool CheckAndConvert(IVariant* v, AutoRefPtr<T>& out) {
+inline __attribute__((always_inline)) bool CheckAndConvert(IVariant* v, AutoRefPtr<T>& out) {
   if (v == nullptr || !IsCustomType(v->GetType())) return false;
   IUserDefinedType* object = v->GetUserDefinedPtr();
   if (object == nullptr) return false;
@@ -272,9 +272,11 @@ inline void ReportCallFailure(IContext* context, const char* what) noexcept {
   }
 }
 
-template <class R, class... Args>
-uint32_t InvokeNative(R (*fn)(Args...), int argc, IVariant** argv, IVariant* result,
+// The native is a template argument, so that the call to it is direct.
+template <auto Fn, class R, class... Args>
+uint32_t InvokeNative(R (*)(Args...), int argc, IVariant** argv, IVariant* result,
                       IModuleInfo* info, IContext* context) noexcept {
+  constexpr R (*fn)(Args...) = Fn;
   const char* failure = "unknown exception";
   try {
     // One value-initialised local per native parameter; destroyed on return, which
@@ -300,7 +302,7 @@ uint32_t InvokeNative(R (*fn)(Args...), int argc, IVariant** argv, IVariant* res
 template <auto Fn>
 uint32_t CallEntry(int argc, IVariant** argv, IVariant* result, IModuleInfo* info,
                    IContext* context) noexcept {
-  return internal::InvokeNative(Fn, argc, argv, result, info, context);
+  return internal::InvokeNative<Fn>(Fn, argc, argv, result, info, context);
 }
 
 }  // namespace Zarnel
