@@ -174,18 +174,31 @@ class CPPNameParameterTransformer {
 
   void operator()(IContext*& local) { local = fHostContext; }
 
+  // Inlined into every entry point: the path of an accepted argument costs the variant's
+  // type test and value read only.
   template <class T>
-  void operator()(T& local) {
+  __attribute__((always_inline)) void operator()(T& local) {
     if (fStatus != 0) return;
     ++fIndex;
-    const uint32_t number = static_cast<uint32_t>(fIndex) + 1;
     // A null argument array has no arguments, whatever the count says.
     if (fArgv == nullptr || fIndex >= fArgc) {
-      fStatus = ParamStatus(number, kParamMissing);
+      fStatus = ParamStatus(static_cast<uint32_t>(fIndex) + 1, kParamMissing);
       return;
     }
     IVariant* argument = fArgv[fIndex];
     if (CheckAndConvert(argument, local)) return;
+    Refuse(argument);
+  }
+
+  uint32_t Error() const { return fStatus; }
+  // The module description of the call, for conversions that call into other modules.
+  IModuleInfo* ModuleInfo() const { return fModuleInfo; }
+
+ private:
+  // A custom-type variant without an object is reported as such, whatever the parameter's
+  // type; everything else that failed to convert is the wrong type.
+  __attribute__((noinline, cold)) void Refuse(IVariant* argument) {
+    const uint32_t number = static_cast<uint32_t>(fIndex) + 1;
     if (argument != nullptr && IsCustomType(argument->GetType()) &&
         !argument->GetUserDefined()) {
       fStatus = ParamStatus(number, kParamNullObject);
@@ -194,9 +207,6 @@ class CPPNameParameterTransformer {
     fStatus = ParamStatus(number, kParamWrongType);
   }
 
-  uint32_t Error() const { return fStatus; }
-
- private:
   uint32_t fStatus;
   int fIndex;
   IContext* fHostContext;

@@ -1,0 +1,133 @@
+// Runs the built zarnel-run as a user would and checks what it prints and how it exits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../tests/module_path.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Single-quotes text for sh.
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs zarnel-run with the arguments (already quoted for sh) and stdin from input.
+Outcome RunZarnel(const std::string& arguments, const std::string& input = "") {
+  // ctest runs tests in parallel processes: the files carry the process id.
+  const std::string base = ::testing::TempDir() + "/zarnel_run_" + std::to_string(getpid());
+  const std::string in = base + ".in", out = base + ".out", err = base + ".err";
+  std::ofstream(in, std::ios::binary) << input;
+  const std::string command = Quote(horalune_test::ExecutableDirectory() + "/zarnel-run") + " " +
+                              arguments + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+  const int status = std::system(command.c_str());
+  Outcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = ReadFile(out);
+  outcome.err = ReadFile(err);
+  for (const std::string& file : {in, out, err}) std::remove(file.c_str());
+  return outcome;
+}
+
+TEST(ZarnelRun, RunsTheNewcomersLine) {
+  const Outcome o = RunZarnel(
+      "-e " + Quote("t = Horalune.CreateFromMilliseconds(1500); ToString(t); ToStringInMs(t); "
+                    "Horalune.GetTimestamp(\"x\")"));
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.out, "2\n1500\n");
+  EXPECT_EQ(o.err, "status 0x00010002: parameter 1 wrong type\n");
+}
+
+TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
+  const Outcome tour = RunZarnel(Quote(std::string(HORALUNE_SOURCE_DIR) + "/examples/tour.zs"));
+  EXPECT_EQ(tour.exitCode, 0) << tour.err;
+  EXPECT_EQ(tour.err, "");
+  EXPECT_EQ(tour.out.rfind("<Horalune.Timestamp>\n1709646300\n", 0), 0u) << tour.out;
+
+  const Outcome piped = RunZarnel("-", "t = Horalune.CreateFromSeconds(3)\nToStringInMs(t)\n");
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, "3000\n");
+}
+
+TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
+  const struct {
+    const char* arguments;
+    const char* errStart;
+  } kCases[] = {
+      {"-e 'ToString(t)'", "1: 't' is not bound by an earlier statement\n"},
+      {"-e '\nx = ('", "2: expected an expression, found '('\n"},
+      {"-e 'Horalune.Nothing(1)'", "1: no function named Horalune.Nothing\n"},
+      {"", "zarnel-run: no script given\n"},
+      {"--now 12.3456 -e 1", "zarnel-run: --now needs SECONDS[.mmm]\n"},
+      {"--info -e 1", "zarnel-run: a script cannot go with --info\n"},
+      {"--module /nonexistent/libX.so -e 1", "zarnel-run: /nonexistent/libX.so"},
+      {"/nonexistent/script.zs", "zarnel-run: cannot read /nonexistent/script.zs\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = RunZarnel(c.arguments);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
+  }
+}
+
+TEST(ZarnelRun, PrintsTheModuleDescription) {
+  const Outcome info = RunZarnel("--info");
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_EQ(
+      info.out.rfind("GetModuleVersion=1.6.0.0\nGetSupportedPlatforms=linux,mac,windows\n", 0), 0u);
+  EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 15);
+
+  // The text verbatim, without a newline of its own; --info ends with the same text.
+  const Outcome definition = RunZarnel("--definition");
+  EXPECT_EQ(definition.exitCode, 0);
+  EXPECT_EQ(definition.out.size(), 5758u);
+  EXPECT_EQ(definition.out.rfind(" TYPE Horalune.Timestamp : ", 0), 0u);
+  const std::string lastLine = "\nGetModuleDefinition=" + definition.out + "\n";
+  ASSERT_GE(info.out.size(), lastLine.size());
+  EXPECT_EQ(info.out.substr(info.out.size() - lastLine.size()), lastLine);
+
+  const Outcome declarations = RunZarnel("--declarations");
+  EXPECT_EQ(declarations.exitCode, 0);
+  EXPECT_EQ(std::count(declarations.out.begin(), declarations.out.end(), '\n'), 66);
+  EXPECT_EQ(declarations.out.rfind(
+                "TYPE Horalune.Timestamp : zarnel_module_CreateTimestamp : NOTTHREADSAFE\n"
+                "FUNCTION Horalune.Timestamp Horalune.Milliseconds (NUMBER) : "
+                "zarnel_module_Milliseconds\n",
+                0),
+            0u);
+}
+
+TEST(ZarnelRun, PinsTheClockAndSetsTheTimeZoneThatTheModuleReads) {
+  const Outcome now = RunZarnel("--module " + Quote(FAKE_MODULE_PATH) + " --now 1709646300.25 -e " +
+                                Quote("Fake.Now()"));
+  EXPECT_EQ(now.exitCode, 0) << now.err;
+  EXPECT_EQ(now.out, "1709646300250\n");
+
+  // A POSIX rule needs no time-zone database: five hours west of UTC, no daylight saving.
+  const Outcome zone = RunZarnel("--tz EST5 -e " + Quote("Horalune.GetLocalTimezoneOffset()"));
+  EXPECT_EQ(zone.exitCode, 0) << zone.err;
+  EXPECT_EQ(zone.out, "-18000\n");
+}
+
+}  // namespace
