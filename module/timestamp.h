@@ -36,7 +36,7 @@ class Timestamp : public Zarnel::CustomType<Timestamp> {
 
   // Shifts the time in place: days, hours, minutes and seconds as a count of seconds, then
   // years and months on the local calendar fields. Failures are reported through the
-  // context; the object then keeps the value it had before the failing step.
+  // context; the object then keeps the value it had before the call.
   void Add(int years, int months, int days, int hours, int minutes, int seconds,
            Zarnel::IContext* context);
 

@@ -1,0 +1,242 @@
+#include "conversion.h"
+
+#include <time.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "text_utils.h"
+
+namespace Horalune {
+namespace {
+
+using Zarnel::AutoRefPtr;
+using Zarnel::IContext;
+using Zarnel::IVariant;
+
+// strftime writes into a buffer of this size, so a formatted text has at most 99 bytes.
+constexpr std::size_t kOutputLimit = 100;
+
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+// The bytes of validFormatCharsForStrftime as a table, indexed by the byte's value.
+constexpr std::array<bool, 256> AcceptedLetters() {
+  std::array<bool, 256> table = {};
+  for (const char* letter = validFormatCharsForStrftime; *letter != '\0'; ++letter) {
+    table[static_cast<unsigned char>(*letter)] = true;
+  }
+  return table;
+}
+constexpr std::array<bool, 256> kAcceptedLetters = AcceptedLetters();
+
+// True when the format holds "%z". A plain scan: most formats have none, and this runs on
+// every call.
+bool HasZoneConversion(const std::string& format) {
+  for (std::size_t p = 0; p + 1 < format.size(); ++p) {
+    if (format[p] == '%' && format[p + 1] == 'z') return true;
+  }
+  return false;
+}
+
+// The hours or the minutes of the zone text: a one-digit number gets a leading "0", a two-digit one
+// is used as it is, and one of three or more digits is left out.
+std::string ZonePart(int64_t value) {
+  if (value < 10) return "0" + std::to_string(value);
+  if (value < 100) return std::to_string(value);
+  return std::string();
+}
+
+// The text that stands for "%z": "+0000" in UTC mode; otherwise the offset's sign, hours and
+// minutes. Seconds that do not make a whole minute are dropped. The magnitude is taken in 64
+// bits, so the most negative offset has one too.
+std::string ZoneText(int32_t offset, bool isGMT) {
+  if (isGMT) return "+0000";
+  const int64_t magnitude = offset < 0 ? -int64_t{offset} : int64_t{offset};
+  return (offset < 0 ? "-" : "+") + ZonePart(magnitude / 3600) + ZonePart(magnitude % 3600 / 60);
+}
+
+// Cuts prefix off the front of text when text starts with it.
+void StripPrefix(std::string& text, std::string_view prefix) {
+  if (std::string_view(text).substr(0, prefix.size()) == prefix) text.erase(0, prefix.size());
+}
+
+}  // namespace
+
+void ReportInvalidArgument(IContext* context, std::string message) {
+  if (context == nullptr) return;
+  EscapePercentSign(message);
+  context->TriggerErrorHandler(Zarnel::ErrorSeverity::kError, moduleName,
+                               Zarnel::ZarnelError::InvalidArgument(), message);
+}
+
+std::string TimestampToStringImpl(const std::string& format, uint64_t seconds, bool isGMT,
+                                  bool removeLeadingZero, IContext* context) {
+  if (context == nullptr) return std::string();
+  // Read in both modes; UTC mode uses it for nothing else.
+  const int32_t offset = GetTimezoneOffset(context);
+
+  int64_t instant = static_cast<int64_t>(seconds);
+  if (!isGMT) {
+    // Only a negative offset can make the local instant negative and be refused (instant +
+    // offset < 0, tested without forming the sum); a pre-epoch count (2^63 and above) that a
+    // positive offset leaves negative is formatted as it is. A sum beyond the 64-bit range
+    // cannot be broken down, and is reported as such.
+    if (offset < 0 && instant < -int64_t{offset}) {
+      ReportInvalidArgument(context, errorOnNegativeTimestamps);
+      return std::string();
+    }
+    if (offset > 0 && instant > kInt64Max - offset) {
+      ReportInvalidArgument(context, "Can't convert given timestamp");
+      return std::string();
+    }
+    instant += offset;
+  }
+
+  const time_t value = static_cast<time_t>(instant);
+  struct tm fields = {};
+  if (gmtime_r(&value, &fields) == nullptr) {
+    ReportInvalidArgument(context, "Can't convert given timestamp");
+    return std::string();
+  }
+
+  if (!IsCorrectStrfFormat(format)) {
+    ReportInvalidArgument(context, "Wrong format specification. Given format: " + format);
+    return std::string();
+  }
+
+  // The breakdown above is a UTC one, so the platform's "%z" would always say +0000. The
+  // format is copied only when it holds a "%z" to replace.
+  const std::string* expanded = &format;
+  std::string withZone;
+  if (HasZoneConversion(format)) {
+    withZone = format;
+    Zarnel::ReplaceAll(withZone, std::string("%z"), ZoneText(offset, isGMT));
+    expanded = &withZone;
+  }
+
+  char buffer[kOutputLimit];
+  const std::size_t length = strftime(buffer, sizeof buffer, expanded->c_str(), &fields);
+  if (length == 0) return std::string();
+  std::string result(buffer, length);
+  if (removeLeadingZero) RemoveLeadingZero(result);
+  return result;
+}
+
+uint64_t StringToTimestamp(const std::string& text, const std::string& format, bool isGMT,
+                           IContext* context, bool stripDefaultDate) {
+  if (context == nullptr) return 0;
+  std::string shortened = GetAbbrMonthName(text);
+
+  struct tm fields = {};
+  if (!IsCorrectStrfFormat(format)) {
+    ReportInvalidArgument(context, "Invalid format passed to StringToTimestamp: " + format);
+    return 0;
+  }
+  if (strptime(shortened.c_str(), format.c_str(), &fields) == nullptr) {
+    std::string quotedFormat = format;
+    if (stripDefaultDate) {
+      // Times of day are parsed on one of these base days; the report quotes the time alone.
+      for (const char* baseDay : {"1970-01-01 ", "1970-01-02 ", "1970-01-03 "}) {
+        if (shortened.compare(0, 11, baseDay) == 0) {
+          shortened.erase(0, 11);
+          break;
+        }
+      }
+      StripPrefix(quotedFormat, "%Y-%m-%d ");
+    }
+    ReportInvalidArgument(context,
+                          "Mismatch in string and format passed to StringToTimestamp. "
+                          "Given string: " +
+                              shortened + ", given format: " + quotedFormat);
+    return 0;
+  }
+
+  // A "%z" of the format has read the text's own zone into tm_gmtoff (which timegm resets):
+  // that zone names the instant, in UTC mode and in place of the context's offset alike.
+  const bool hasZone = HasZoneConversion(format);
+  const int64_t zone = hasZone ? static_cast<int64_t>(fields.tm_gmtoff) : 0;
+  // timegm normalises fields out of their ranges. The year comes from an int and the zone is
+  // under 100 hours, so the count stays far inside the 64-bit range and the subtractions
+  // below cannot overflow.
+  const int64_t utc = static_cast<int64_t>(timegm(&fields)) - zone;
+  if (isGMT) return static_cast<uint64_t>(utc);
+
+  const int64_t local = hasZone ? utc : utc - GetTimezoneOffset(context);
+  if (local < 1) {
+    ReportInvalidArgument(context, errorOnNegativeTimestamps);
+    return 0;
+  }
+  return static_cast<uint64_t>(local);
+}
+
+int32_t GetTimezoneOffset(IContext* context) {
+  if (context == nullptr) return 0;
+  // One key gives the same identifier in every context, so the first context's answer is
+  // kept for the life of the process.
+  static const uint64_t timezoneID = context->GetUserDataId("timezoneOffset");
+  const AutoRefPtr<IVariant> stored = context->GetUserData(timezoneID);
+  if (!stored) return 0;
+  const double number = stored->GetNumber();
+  if (std::isnan(number)) return 0;
+  // Saturate outside the range: the conversion of such a double to int32_t is undefined.
+  if (number >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (number <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(number);
+}
+
+bool IsCorrectStrfFormat(const std::string& format) {
+  // Every "%" before the last character is checked, including one that follows an accepted
+  // "%x"; a "%" at the end is not.
+  for (std::size_t p = 0; p + 1 < format.size(); ++p) {
+    if (format[p] == '%' && !kAcceptedLetters[static_cast<unsigned char>(format[p + 1])]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string GetAbbrMonthName(std::string text) {
+  // In calendar order; "May" is its own short form.
+  static constexpr const char* kMonths[12][2] = {
+      {"January", "Jan"},   {"February", "Feb"}, {"March", "Mar"},    {"April", "Apr"},
+      {"May", "May"},       {"June", "Jun"},     {"July", "Jul"},     {"August", "Aug"},
+      {"September", "Sep"}, {"October", "Oct"},  {"November", "Nov"}, {"December", "Dec"}};
+  for (const auto& month : kMonths) Zarnel::ReplaceAll(text, month[0], month[1]);
+  return text;
+}
+
+void EscapePercentSign(std::string& text) {
+  for (std::size_t p = text.find('%'); p != std::string::npos; p = text.find('%', p + 2)) {
+    text.replace(p, 1, "%%");
+  }
+}
+
+void RemoveLeadingZero(std::string& text) {
+  if (text.size() >= 2 && text[0] == '0') text.erase(0, 1);
+}
+
+bool ReadDecimal(const std::string& text, int32_t& value) {
+  int32_t parsed = 0;
+  const char* end = text.data() + text.size();
+  const std::from_chars_result result = std::from_chars(text.data(), end, parsed, 10);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  value = parsed;
+  return true;
+}
+
+uint64_t GetCurTimestamp() { return static_cast<uint64_t>(time(nullptr)); }
+
+int64_t GetCurTimestampInMs() {
+  struct timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace Horalune

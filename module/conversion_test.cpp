@@ -1,0 +1,315 @@
+#include "conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "date_test_support.h"
+#include "timestamp.h"
+
+namespace Horalune {
+namespace {
+
+using horalune_test::CivilSeconds;
+using horalune_test::DateTest;
+using horalune_test::Reports;
+
+constexpr uint64_t kMarch5 = 1709646300;  // 2024-03-05 13:45:00 UTC, a Tuesday
+constexpr uint64_t kUint64Max = std::numeric_limits<uint64_t>::max();
+constexpr const char* kNegative = "This module only works with timestamps > 0.";
+constexpr const char* kCantConvert = "Can't convert given timestamp";
+const std::string kIso = Timestamp::sISOFormat;
+
+using TimestampToStringImplTest = DateTest;
+
+TEST_F(TimestampToStringImplTest, FormatsUtcAndLocalTimeAndRefusesWhatItCannotFormat) {
+  struct Case {
+    std::string format;
+    uint64_t seconds;
+    bool isGMT;
+    bool removeLeadingZero;
+    double offset;
+    std::string expected;
+    Reports reports;
+  };
+  const Case cases[] = {
+      {"%F %T", 0, true, false, 0, "1970-01-01 00:00:00", {}},
+      {"%F %T", kUint64Max, true, false, 0, "1969-12-31 23:59:59", {}},
+      {"%F %T", kMarch5, true, false, 3600, "2024-03-05 13:45:00", {}},
+      {"%H:%M", 0, false, false, 3600, "01:00", {}},
+      {"%H:%M", 3600, false, false, -3600, "00:00", {}},
+      {"%H:%M", 0, false, false, -3600, "", {kNegative}},
+      {"%H:%M", 3599, false, false, -3600, "", {kNegative}},
+      // Only a negative local instant is refused: a pre-epoch count can be shifted past it.
+      {"%F %T", kUint64Max, false, false, 3600, "1970-01-01 00:59:59", {}},
+      {"%F %T", kUint64Max, false, false, -1, "", {kNegative}},
+      // The year must fit the calendar structure; that is checked before the format.
+      {"%Y", 100000000000000000, true, false, 0, "", {kCantConvert}},
+      {"%Q", 100000000000000000, true, false, 0, "", {kCantConvert}},
+      // A positive offset that would carry the count past the 64-bit range.
+      {"%Y", uint64_t{std::numeric_limits<int64_t>::max()}, false, false, 1, "", {kCantConvert}},
+      {"%Y%%", 0, true, false, 0, "", {"Wrong format specification. Given format: %%Y%%%%"}},
+      {"%d", kMarch5, true, true, 0, "5", {}},
+      {"%d", kMarch5 + 10 * 86400, true, true, 0, "15", {}},
+      {"%Y-%m-%d", kMarch5, true, true, 0, "2024-03-05", {}},
+      {"%d.%m.%Y", kMarch5, true, true, 0, "5.03.2024", {}},
+      // The output limit: at most 99 bytes, longer or empty output is the empty text.
+      {std::string(99, 'x'), 0, true, false, 0, std::string(99, 'x'), {}},
+      {std::string(100, 'x'), 0, true, false, 0, "", {}},
+      {std::string(95, 'x') + "%Y", kMarch5, true, false, 0, std::string(95, 'x') + "2024", {}},
+      {std::string(96, 'x') + "%Y", kMarch5, true, false, 0, "", {}},
+      {"", kMarch5, true, false, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.substr(0, 12) + " at " + std::to_string(c.seconds) + " offset " +
+                 std::to_string(c.offset) + (c.isGMT ? " UTC" : " local"));
+    SetOffset(c.offset);
+    EXPECT_EQ(TimestampToStringImpl(c.format, c.seconds, c.isGMT, c.removeLeadingZero, ctx()),
+              c.expected);
+    EXPECT_EQ(TakeReports(), c.reports);
+  }
+}
+
+TEST_F(TimestampToStringImplTest, WritesItsOwnZoneTextForPercentZ) {
+  struct Case {
+    const char* format;
+    double offset;
+    bool isGMT;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%z", 3600, false, "+0100"},
+      {"%z", -3600, false, "-0100"},
+      {"%z", 19800, false, "+0530"},
+      {"%z", -12600, false, "-0330"},
+      {"%z", -20700, false, "-0545"},
+      {"%z", 0, false, "+0000"},
+      {"%z", 3600, true, "+0000"},
+      {"%z", 3659, false, "+0100"},  // seconds short of a minute are dropped
+      {"%z", 360000, false, "+00"},  // 100 hours: hours of three digits are left out
+      // Saturated at the lowest offset: the magnitude 2^31 is still taken exactly.
+      {"%z", -1e12, false, "-14"},
+      {"%H%z|%z", 3600, false, "08+0100|+0100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " offset " + std::to_string(c.offset));
+    SetOffset(c.offset);
+    EXPECT_EQ(TimestampToStringImpl(c.format, 4000000000, c.isGMT, false, ctx()), c.expected);
+  }
+  EXPECT_EQ(TakeReports(), Reports{});
+}
+
+using StringToTimestampTest = DateTest;
+
+TEST_F(StringToTimestampTest, ParsesUtcAndLocalTextAndReportsMismatches) {
+  struct Case {
+    const char* text;
+    std::string format;
+    bool isGMT;
+    bool stripDefaultDate;
+    double offset;
+    uint64_t expected;
+    Reports reports;
+  };
+  const std::string mismatch =
+      "Mismatch in string and format passed to StringToTimestamp. Given string: ";
+  const Case cases[] = {
+      {"2024-03-05 13:45:00", kIso, true, false, 3600, kMarch5, {}},
+      {"2024-03-05 14:45:00", kIso, false, false, 3600, kMarch5, {}},
+      {"2024-03-05 08:45:00", kIso, false, false, -18000, kMarch5, {}},
+      {"2024-03-05 10:00:00 and more", kIso, true, false, 0, CivilSeconds(2024, 3, 5, 10), {}},
+      {"2024-02-31 00:00:00", kIso, true, false, 0, CivilSeconds(2024, 3, 2), {}},
+      {"5 March 2024", "%d %b %Y", true, false, 0, CivilSeconds(2024, 3, 5), {}},
+      {"5 March 2024",
+       "%Y-%m-%d",
+       true,
+       false,
+       0,
+       0,
+       {mismatch + "5 Mar 2024, given format: %%Y-%%m-%%d"}},
+      {"1970-01-01 25:00:00",
+       kIso,
+       true,
+       true,
+       0,
+       0,
+       {mismatch + "25:00:00, given format: %%H:%%M:%%S"}},
+      {"1970-01-01 25:00:00",
+       kIso,
+       true,
+       false,
+       0,
+       0,
+       {mismatch + "1970-01-01 25:00:00, given format: %%Y-%%m-%%d %%H:%%M:%%S"}},
+      {"x% 2024", "%Y", true, false, 0, 0, {mismatch + "x%% 2024, given format: %%Y"}},
+      {"2024", "%Y%%", true, false, 0, 0, {"Invalid format passed to StringToTimestamp: %%Y%%%%"}},
+      // The epoch in UTC gives 0 like a failure; local mode refuses it.
+      {"1970-01-01 00:00:00", kIso, true, false, 0, 0, {}},
+      {"1970-01-01 00:00:00", kIso, false, false, 0, 0, {kNegative}},
+      {"1970-01-01 00:00:01", kIso, false, false, 0, 1, {}},
+      // Fields that the format leaves unset are 0: the date is 31 December 1899.
+      {"10:00:00",
+       "%H:%M:%S",
+       true,
+       false,
+       0,
+       static_cast<uint64_t>(CivilSeconds(1899, 12, 31, 10)),
+       {}},
+      {"10:00:00", "%H:%M:%S", false, false, 0, 0, {kNegative}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " with " + c.format + (c.isGMT ? " UTC" : " local"));
+    SetOffset(c.offset);
+    EXPECT_EQ(StringToTimestamp(c.text, c.format, c.isGMT, ctx(), c.stripDefaultDate), c.expected);
+    EXPECT_EQ(TakeReports(), c.reports);
+  }
+}
+
+TEST_F(StringToTimestampTest, ParsesWhatTheFormatterWrites) {
+  std::mt19937_64 random(20240305);
+  std::uniform_int_distribution<uint64_t> instants(1, CivilSeconds(9999, 12, 31, 23, 59, 59));
+  SetOffset(-18000);
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t seconds = instants(random);
+    SCOPED_TRACE(seconds);
+    const std::string utc = TimestampToStringImpl(kIso, seconds, true, false, ctx());
+    EXPECT_EQ(StringToTimestamp(utc, kIso, true, ctx(), false), seconds);
+    if (seconds < 18000) continue;  // local time before the epoch
+    const std::string local = TimestampToStringImpl(kIso, seconds, false, false, ctx());
+    EXPECT_EQ(StringToTimestamp(local, kIso, false, ctx(), false), seconds);
+  }
+  EXPECT_EQ(TakeReports(), Reports{});
+}
+
+using GetTimezoneOffsetTest = DateTest;
+
+TEST_F(GetTimezoneOffsetTest, TruncatesTheStoredNumberAndSaturatesOutsideTheRange) {
+  EXPECT_EQ(GetTimezoneOffset(ctx()), 0);  // nothing stored
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double stored;
+    int32_t expected;
+  } cases[] = {
+      {3600, 3600},      {5400.9, 5400},       {-5400.9, -5400},      {0.5, 0},
+      {std::nan(""), 0}, {1e12, kMax},         {-1e12, kMin},         {kInf, kMax},
+      {-kInf, kMin},     {2147483647.5, kMax}, {-2147483648.5, kMin}, {-2147483647.9, -2147483647},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SetOffset(c.stored);
+    EXPECT_EQ(GetTimezoneOffset(ctx()), c.expected);
+  }
+  ctx()->GetFaults().noUserData = true;  // the host gives no variant
+  EXPECT_EQ(GetTimezoneOffset(ctx()), 0);
+  EXPECT_EQ(GetTimezoneOffset(nullptr), 0);
+}
+
+TEST(IsCorrectStrfFormat, AcceptsOnlyTheListedLettersAfterPercent) {
+  const struct {
+    std::string format;
+    bool expected;
+  } cases[] = {
+      {"", true},     {"plain text", true}, {"%Y-%m-%d %H:%M:%S", true},
+      {"%", true},    {"%Y%", true},        {"%a%b%c", true},
+      {"%%", false},  {"%Y%%", false},      {"%Q", false},
+      {"%Ey", false}, {"%Od", false},       {"%5Y", false},
+      {"% ", false},  {"x%q%Y", false},     {std::string("%\0", 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(IsCorrectStrfFormat(c.format), c.expected);
+  }
+  const std::string accepted = validFormatCharsForStrftime;
+  EXPECT_EQ(accepted.size(), 36u);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char letter = static_cast<char>(byte);
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(IsCorrectStrfFormat(std::string("%") + letter + "x"),
+              accepted.find(letter) != std::string::npos);
+  }
+}
+
+TEST(GetAbbrMonthName, ShortensEveryEnglishMonthNameWhereverItOccurs) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"5 March 2024", "5 Mar 2024"},
+      {"January February March April May June July August September October November "
+       "December",
+       "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec"},
+      {"Septembers", "Seps"},
+      {"MarchMarch", "MarMar"},
+      {"march MARCH", "march MARCH"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(GetAbbrMonthName(c.text), c.expected);
+  }
+}
+
+TEST(TextHelpers, EscapePercentSignAndRemoveLeadingZero) {
+  const struct {
+    const char* text;
+    const char* escaped;
+    const char* withoutZero;
+  } cases[] = {
+      {"", "", ""},    {"%", "%%", "%"},     {"%%", "%%%%", "%%"}, {"a%b%", "a%%b%%", "a%b%"},
+      {"0", "0", "0"}, {"007", "007", "07"}, {"05", "05", "5"},    {"50", "50", "50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string escaped = c.text;
+    EscapePercentSign(escaped);
+    EXPECT_EQ(escaped, c.escaped);
+    std::string withoutZero = c.text;
+    RemoveLeadingZero(withoutZero);
+    EXPECT_EQ(withoutZero, c.withoutZero);
+  }
+}
+
+TEST(ReadDecimal, ReadsWholeTextsInTheInt32RangeAndNeverThrows) {
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"065", true, 65}, {"-12", true, -12},       {"2147483647", true, 2147483647},
+      {"", false, 7},    {"12a", false, 7},        {" 1", false, 7},
+      {"+1", false, 7},  {"2147483648", false, 7}, {"-", false, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32_t value = 7;
+    EXPECT_EQ(ReadDecimal(c.text, value), c.ok);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(TimestampToStringImplTest, NullContextGivesNeutralResults) {
+  EXPECT_EQ(TimestampToStringImpl("%F", 0, true, false, nullptr), "");
+  EXPECT_EQ(StringToTimestamp("2024-03-05 13:45:00", kIso, true, nullptr, false), 0u);
+  ReportInvalidArgument(nullptr, "nothing to report to");
+}
+
+TEST_F(TimestampToStringImplTest, ReportsDoubleEveryPercentOfTheMessage) {
+  ReportInvalidArgument(ctx(), "Given: 100% and %Y");
+  EXPECT_EQ(TakeReports(), Reports{"Given: 100%% and %%Y"});
+}
+
+TEST_F(TimestampToStringImplTest, CurrentTimeComesFromThePinnedClock) {
+  zhost::PinClock(kMarch5, 42);
+  EXPECT_EQ(GetCurTimestamp(), kMarch5);
+  EXPECT_EQ(GetCurTimestampInMs(), static_cast<int64_t>(kMarch5 * 1000 + 42));
+}
+
+}  // namespace
+}  // namespace Horalune

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "conversion.h"
+#include "date_test_support.h"
+#include "natives.h"
+
+namespace Horalune {
+namespace {
+
+using horalune_test::CivilSeconds;
+using horalune_test::DateTest;
+using horalune_test::GmtText;
+using horalune_test::IsoText;
+using horalune_test::Reports;
+
+constexpr uint64_t kMarch5 = 1709646300;  // 2024-03-05 13:45:00 UTC, a Tuesday
+constexpr const char* kNegative = "This module only works with timestamps > 0.";
+constexpr const char* kCantConvert = "Can't convert given timestamp";
+
+using TextFormsTest = DateTest;
+
+TEST_F(TextFormsTest, IsoAndGmtFormsOfSecondsIgnoreTheOffset) {
+  const struct {
+    uint64_t seconds;
+    const char* iso;
+    const char* gmt;
+  } cases[] = {
+      {kMarch5, "2024-03-05 13:45:00", "Tue, 5 March 2024 13:45:00 GMT"},
+      {kMarch5 + 10 * 86400, "2024-03-15 13:45:00", "Fri, 15 March 2024 13:45:00 GMT"},
+      {0, "1970-01-01 00:00:00", "Thu, 1 January 1970 00:00:00 GMT"},
+      {std::numeric_limits<uint64_t>::max(), "1969-12-31 23:59:59",
+       "Wed, 31 December 1969 23:59:59 GMT"},
+  };
+  SetOffset(3600);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(TimestampToISOString(c.seconds, ctx()), c.iso);
+    EXPECT_EQ(TimestampToGMTString(c.seconds, ctx()), c.gmt);
+  }
+  EXPECT_EQ(GetDateInGMT(kMarch5, ctx()), "Tue, 5 March 2024");
+  EXPECT_EQ(GetTimeInGMT(kMarch5, true, ctx()), "13:45:00 GMT");
+  EXPECT_EQ(GetTimeInGMT(kMarch5, false, ctx()), "01:45:00 PM");
+  EXPECT_EQ(TakeReports(), Reports{});
+}
+
+TEST_F(TextFormsTest, MillisecondFormsSplitExactlyAndWriteThreeDigits) {
+  constexpr uint64_t kMs = kMarch5 * 1000;
+  // Above 2^53 a split through a double would round: 2^60 + 999 ms would leave 1975.
+  constexpr uint64_t kLarge = (uint64_t{1} << 60) + 999;
+  constexpr uint64_t kMinusOne = std::numeric_limits<uint64_t>::max();
+  const struct {
+    uint64_t ms;
+    std::string iso;
+    std::string gmt;
+  } cases[] = {
+      {999, "1970-01-01 00:00:00.999", "Thu, 1 January 1970 00:00:00.999 GMT"},
+      {kMs + 42, "2024-03-05 13:45:00.042", "Tue, 5 March 2024 13:45:00.042 GMT"},
+      {kMs, "2024-03-05 13:45:00.000", "Tue, 5 March 2024 13:45:00.000 GMT"},
+      {kMs + 5, "2024-03-05 13:45:00.005", "Tue, 5 March 2024 13:45:00.005 GMT"},
+      {kMs + 500, "2024-03-05 13:45:00.500", "Tue, 5 March 2024 13:45:00.500 GMT"},
+      {kLarge, IsoText(kLarge / 1000) + ".975", ""},
+      {kMinusOne, IsoText(kMinusOne / 1000) + ".615", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    EXPECT_EQ(TimestampInMsToISOString(c.ms, ctx()), c.iso);
+    if (!c.gmt.empty()) {
+      EXPECT_EQ(TimestampInMsToGMTString(c.ms, ctx()), c.gmt);
+    }
+  }
+  EXPECT_EQ(TakeReports(), Reports{});
+}
+
+TEST_F(TextFormsTest, AgreeWithAnIndependentCalendarFrom1970To9999) {
+  std::mt19937_64 random(19700101);
+  std::uniform_int_distribution<int64_t> instants(0, CivilSeconds(9999, 12, 31, 23, 59, 59));
+  std::uniform_int_distribution<int> milliseconds(0, 999);
+  for (int i = 0; i < 5000; ++i) {
+    const int64_t seconds = instants(random);
+    const int ms = milliseconds(random);
+    SCOPED_TRACE(seconds);
+    const uint64_t s = static_cast<uint64_t>(seconds);
+    ASSERT_EQ(TimestampToISOString(s, ctx()), IsoText(seconds));
+    ASSERT_EQ(TimestampToGMTString(s, ctx()), GmtText(seconds));
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", ms);
+    ASSERT_EQ(TimestampInMsToISOString(s * 1000 + ms, ctx()), IsoText(seconds) + fraction);
+  }
+}
+
+TEST_F(TextFormsTest, CurrentTimeFormsReadTheClockOnce) {
+  zhost::PinClock(kMarch5, 42);
+  EXPECT_EQ(ToISOString(ctx()), "2024-03-05 13:45:00");
+  EXPECT_EQ(ToISOStringWithMs(ctx()), "2024-03-05 13:45:00.042");
+  EXPECT_EQ(ToGMTString(ctx()), "Tue, 5 March 2024 13:45:00 GMT");
+  EXPECT_EQ(ToGMTStringWithMs(ctx()), "Tue, 5 March 2024 13:45:00.042 GMT");
+  zhost::PinClock(kMarch5 + 59, 999);
+  EXPECT_EQ(ToISOStringWithMs(ctx()), "2024-03-05 13:45:59.999");
+}
+
+TEST_F(TextFormsTest, QuellmarkerFormShowsLocalTimeAndZone) {
+  const struct {
+    uint64_t now;
+    double offset;
+    const char* expected;
+    Reports reports;
+  } cases[] = {
+      {kMarch5, 0, "5/Mar/2024:13:45:00 +0000", {}},
+      {kMarch5, 3600, "5/Mar/2024:14:45:00 +0100", {}},
+      {kMarch5, -18000, "5/Mar/2024:08:45:00 -0500", {}},
+      {kMarch5, 19800, "5/Mar/2024:19:15:00 +0530", {}},
+      {kMarch5 + 10 * 86400, 0, "15/Mar/2024:13:45:00 +0000", {}},
+      {CivilSeconds(2024, 3, 9, 23, 30), 3600, "10/Mar/2024:00:30:00 +0100", {}},
+      {100, -3600, "", {kNegative}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    zhost::PinClock(static_cast<int64_t>(c.now));
+    SetOffset(c.offset);
+    EXPECT_EQ(ToQuellmarkerString(ctx()), c.expected);
+    EXPECT_EQ(TakeReports(), c.reports);
+  }
+}
+
+TEST_F(TextFormsTest, FailedConversionsLeaveTheLiteralSeparators) {
+  // The year of 10^17 seconds does not fit the calendar structure: each of the four conversions
+  // of the GMT text reports and contributes nothing.
+  EXPECT_EQ(TimestampToGMTString(100000000000000000, ctx()), ",    GMT");
+  EXPECT_EQ(TakeReports(), Reports(4, kCantConvert));
+}
+
+TEST_F(TextFormsTest, NullContextGivesTheEmptyText) {
+  EXPECT_EQ(TimestampToISOString(kMarch5, nullptr), "");
+  EXPECT_EQ(TimestampInMsToISOString(42, nullptr), "");
+  EXPECT_EQ(TimestampToGMTString(kMarch5, nullptr), "");
+  EXPECT_EQ(TimestampInMsToGMTString(42, nullptr), "");
+  EXPECT_EQ(ToQuellmarkerString(nullptr), "");
+}
+
+}  // namespace
+}  // namespace Horalune
