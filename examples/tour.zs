@@ -32,3 +32,35 @@ host.typename(copy)                     # Horalune.Timestamp
 # A call with an argument of the wrong type runs no function; zarnel-run prints its status
 # word on stderr, "status 0x00010002: parameter 1 wrong type", and exits with 1:
 #   Horalune.GetTimestamp("x")
+
+# Parsing text back to seconds, and the current day and time of day against range lists.
+Horalune.GMTStringToTimestamp("Tue, 5 March 2024 13:45:00 GMT")   # 1709646300
+Horalune.ConvertToISOFormat("Wed, 31 April 2024 10:00:00")        # 2024-05-01 10:00:00
+Horalune.TimeIsInRange("00:00:00-11:59:59,12:00:00-23:59:59")     # true at any time of day
+
+# Fixed text forms of a given time, in UTC.
+Horalune.ToISOString(start)                          # 2024-03-05 13:45:00
+Horalune.ToISOStringWithMs(later)                    # 2024-03-05 13:45:00.250
+Horalune.TimestampToGMTString(1709646300)            # Tue, 5 March 2024 13:45:00 GMT
+Horalune.TimestampInMsToISOString(1709646300042)     # 2024-03-05 13:45:00.042
+# A format of your own: strftime conversions, checked; "%z" is the context's offset.
+Horalune.TimestampWithFormatToGMTString("%Y-%m-%dT%H:%M:%SZ", 1709646300)  # 2024-03-05T13:45:00Z
+
+# Local time is UTC plus an offset that the script sets for its context, in minutes east.
+Horalune.MinutesEastFromUTC(60)
+Horalune.TimestampToLocalString("%H:%M %z", 1709646300)   # 14:45 +0100
+# The current time and its local calendar fields (these follow the clock: try --now).
+Horalune.ToQuellmarkerString()                       # e.g. 5/Mar/2024:14:45:00 +0100
+Horalune.Hour()
+Horalune.DayOfWeek()                                 # 1 Monday .. 7 Sunday
+Horalune.ToString("%YYYY-%MM-%DD %hh:%mm:%ss")       # a token pattern of the current local time
+Horalune.MinutesEastFromUTC(0)
+
+# Arithmetic changes a timestamp in place; months and years move on the calendar.
+Horalune.AddMonths(start, 1)
+Horalune.ToISOString(start)                          # 2024-04-05 13:45:00
+Horalune.AddDays(start, -3)
+Horalune.ToISOString(start)                          # 2024-04-02 13:45:00
+jan31 = Horalune.CreateFromSeconds(1706695200)       # 2024-01-31 10:00:00
+Horalune.AddMonths(jan31, 1)
+Horalune.ToISOString(jan31)                          # 2024-03-02 10:00:00 (31 February normalised)

@@ -1,6 +1,7 @@
 // Shifting a timestamp in place: days, hours, minutes and seconds as a count of seconds,
 // years and months on the calendar fields of the local date.
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,20 @@ void Timestamp::Add(int years, int months, int days, int hours, int minutes, int
   if (context == nullptr) return;
   const uint64_t beforeS = tsInS;
   const uint64_t beforeMS = tsInMS;
+  // A call that ends by an exception (a host operation or an allocation failed part-way
+  // through) changes nothing: the script keeps the timestamp it had.
+  struct RestoreOnThrow {
+    Timestamp& t;
+    const uint64_t s;
+    const uint64_t ms;
+    const int exceptions = std::uncaught_exceptions();
+    ~RestoreOnThrow() {
+      if (std::uncaught_exceptions() > exceptions) {
+        t.tsInS = s;
+        t.tsInMS = ms;
+      }
+    }
+  } restore{*this, beforeS, beforeMS};
 
   // The amounts sum to at most about 2^47 in magnitude; only the addition to the count can
   // leave the 64-bit range. A sum beyond the top is refused like a sum of 0 or less, since

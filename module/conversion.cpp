@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -65,6 +66,31 @@ std::string ZoneText(int32_t offset, bool isGMT) {
 // Cuts prefix off the front of text when text starts with it.
 void StripPrefix(std::string& text, std::string_view prefix) {
   if (std::string_view(text).substr(0, prefix.size()) == prefix) text.erase(0, prefix.size());
+}
+
+// In calendar order; "May" is its own short form.
+constexpr const char* kMonths[12][2] = {
+    {"January", "Jan"},   {"February", "Feb"}, {"March", "Mar"},    {"April", "Apr"},
+    {"May", "May"},       {"June", "Jun"},     {"July", "Jul"},     {"August", "Aug"},
+    {"September", "Sep"}, {"October", "Oct"},  {"November", "Nov"}, {"December", "Dec"}};
+
+// True when some full month name other than "May" occurs in the text: one pass that looks
+// at the bytes where a name can start.
+bool HasLongMonthName(const std::string& text) {
+  for (std::size_t p = 0; p < text.size(); ++p) {
+    const char first = text[p];
+    if (first != 'J' && first != 'F' && first != 'M' && first != 'A' && first != 'S' &&
+        first != 'O' && first != 'N' && first != 'D') {
+      continue;
+    }
+    for (const auto& month : kMonths) {
+      if (month[0][0] == first && text.compare(p, std::strlen(month[0]), month[0]) == 0 &&
+          std::strcmp(month[0], "May") != 0) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,14 +158,19 @@ std::string TimestampToStringImpl(const std::string& format, uint64_t seconds, b
 uint64_t StringToTimestamp(const std::string& text, const std::string& format, bool isGMT,
                            IContext* context, bool stripDefaultDate) {
   if (context == nullptr) return 0;
-  std::string shortened = GetAbbrMonthName(text);
+  // Full month names are shortened first; most texts hold none and are parsed as given.
+  std::string shortenedText;
+  const bool shorten = HasLongMonthName(text);
+  if (shorten) shortenedText = GetAbbrMonthName(text);
+  const std::string& parsed = shorten ? shortenedText : text;
 
   struct tm fields = {};
   if (!IsCorrectStrfFormat(format)) {
     ReportInvalidArgument(context, "Invalid format passed to StringToTimestamp: " + format);
     return 0;
   }
-  if (strptime(shortened.c_str(), format.c_str(), &fields) == nullptr) {
+  if (strptime(parsed.c_str(), format.c_str(), &fields) == nullptr) {
+    std::string shortened = parsed;
     std::string quotedFormat = format;
     if (stripDefaultDate) {
       // Times of day are parsed on one of these base days; the report quotes the time alone.
@@ -203,11 +234,8 @@ bool IsCorrectStrfFormat(const std::string& format) {
 }
 
 std::string GetAbbrMonthName(std::string text) {
-  // In calendar order; "May" is its own short form.
-  static constexpr const char* kMonths[12][2] = {
-      {"January", "Jan"},   {"February", "Feb"}, {"March", "Mar"},    {"April", "Apr"},
-      {"May", "May"},       {"June", "Jun"},     {"July", "Jul"},     {"August", "Aug"},
-      {"September", "Sep"}, {"October", "Oct"},  {"November", "Nov"}, {"December", "Dec"}};
+  // Most texts hold no full month name; for those the twelve passes would change nothing.
+  if (!HasLongMonthName(text)) return text;
   for (const auto& month : kMonths) Zarnel::ReplaceAll(text, month[0], month[1]);
   return text;
 }

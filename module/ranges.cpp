@@ -33,6 +33,19 @@ const Zarnel::RegexWrapper& SingleTimePattern() {
   return pattern;
 }
 
+// Seconds of a time of day on the base day 1970-01-02 (dayAfter false) or 1970-01-03
+// (dayAfter true), in the context's local time; 0 after the parser's report when the text
+// cannot be read or the value is not positive.
+uint64_t TimeOfDayValue(const std::string& time, bool dayAfter, IContext* context) {
+  return StringToTimestamp((dayAfter ? "1970-01-03 " : "1970-01-02 ") + time, Timestamp::sISOFormat,
+                           false, context, true);
+}
+
+// An expression without any ":" is numeric, and a time expression otherwise.
+bool IsNumericExpression(const std::string& expression) {
+  return expression.find(':') == std::string::npos;
+}
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -98,11 +111,6 @@ bool NowBetween(const std::string& first, const std::string& second,
 
 }  // namespace
 
-uint64_t TimeOfDayValue(const std::string& time, bool dayAfter, IContext* context) {
-  return StringToTimestamp((dayAfter ? "1970-01-03 " : "1970-01-02 ") + time, Timestamp::sISOFormat,
-                           false, context, true);
-}
-
 std::optional<RangeEntry> GetRangeEntry(const std::string& token, bool isNumeric,
                                         IContext* context) {
   // A "-" in first place is a sign.
@@ -138,7 +146,7 @@ std::optional<RangeEntry> GetRangeEntry(const std::string& token, bool isNumeric
 
 std::optional<RangeList> ExtractRangeList(const std::string& expression, IContext* context) {
   try {
-    const bool isNumeric = expression.find(':') == std::string::npos;
+    const bool isNumeric = IsNumericExpression(expression);
     RangeList list;
     std::size_t p = 0;
     while (p < expression.size()) {
@@ -194,8 +202,7 @@ bool TimeIsInRange(const std::string& expression, IContext* context) {
   // Each entry is tested against the time of day and against the same time a day later, so
   // that a range crossing midnight holds the times after midnight up to its end. Numbers
   // stand for the time of day on 1970-01-01 (a day before the base day of time texts).
-  const bool isNumeric = expression.find(':') == std::string::npos;
-  const uint64_t today = isNumeric ? value - kSecondsPerDay : value;
+  const uint64_t today = IsNumericExpression(expression) ? value - kSecondsPerDay : value;
   return ContainedInRangeList(today, *list) || ContainedInRangeList(today + kSecondsPerDay, *list);
 }
 

@@ -50,11 +50,6 @@ struct RangeEntry {
 // The entries of one expression, in the order of its tokens.
 using RangeList = std::vector<RangeEntry>;
 
-// Seconds of a time of day on the base day 1970-01-02 (dayAfter false) or 1970-01-03
-// (dayAfter true), in the context's local time; 0 after the parser's report when the text
-// cannot be read or the value is not positive.
-uint64_t TimeOfDayValue(const std::string& time, bool dayAfter, Zarnel::IContext* context);
-
 // One token as an entry, numeric or as times of day; nullopt when it fails. Time tokens may
 // have made the parser's reports.
 std::optional<RangeEntry> GetRangeEntry(const std::string& token, bool isNumeric,

@@ -40,6 +40,17 @@ class Timestamp : public Zarnel::CustomType<Timestamp> {
   void Add(int years, int months, int days, int hours, int minutes, int seconds,
            Zarnel::IContext* context);
 
+  // The JSON form: an object with the unsigned members "tsInS" and "tsInMS". The plain forms
+  // of the base class route here with a null context; the context is not used.
+  using IUserDefinedType::Interface_Deserialize;
+  using IUserDefinedType::Interface_Serialize;
+  // A new document (one reference for the caller), or null when it cannot be made.
+  Zarnel::IJSON* Interface_Serialize(Zarnel::IContext* context) const override;
+  // Takes both members from json; true when both were read as unsigned 64-bit integers.
+  // Otherwise false and the timestamp keeps its value (the members are read before either
+  // field changes). Nothing is reported; json's status tells why a read failed.
+  bool Interface_Deserialize(const Zarnel::IJSON* json, Zarnel::IContext* context) override;
+
   uint64_t tsInS;
   uint64_t tsInMS;
 };
