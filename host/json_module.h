@@ -75,8 +75,7 @@ class HostJson : public Zarnel::CustomType<HostJson> {
 
 // Registers the type "JSON" and the three functions with the host. False with error set
 // when the host refuses one of them (a second registration, say).
-bool RegisterJsonModule(Host& host, std::shared_ptr<JsonModuleOptions> options,
-                        std::string* error);
+bool RegisterJsonModule(Host& host, std::shared_ptr<JsonModuleOptions> options, std::string* error);
 
 }  // namespace zhost
 

@@ -33,7 +33,8 @@ class CustomType : public UserDefinedType {
   // The context is not used; it is part of the factory's signature.
   CustomType(uint32_t typeId, const char* typeName, IContext* /*context*/)
       : UserDefinedType(typeId), fTypeName(typeName != nullptr ? typeName : "") {}
-  CustomType(const CustomType& other) : UserDefinedType(other.GetTypeId()), fTypeName(other.fTypeName) {}
+  CustomType(const CustomType& other)
+      : UserDefinedType(other.GetTypeId()), fTypeName(other.fTypeName) {}
 
   // Valid while the object lives.
   const char* Interface_GetName() const override { return fTypeName.c_str(); }
@@ -71,10 +72,10 @@ struct AutoRefPtrTarget<AutoRefPtr<T>> {
 // Asks the host for a new instance of the named type (made by the type's factory) and casts
 // it to the class behind P, an AutoRefPtr. Empty on any failure: a null name or context, an
 // unknown type, no variant, no object, or an object of another class. Nothing is left
-// behind on failure.
-template <class P>
+// behind on failure. (T defaults to the class behind P; the form for handles of types that
+// other modules define is in zarnel/import.h.)
+template <class P, class T = typename internal::AutoRefPtrTarget<P>::type>
 P CreateUserDefinedType(const char* qualifiedName, IContext* context) {
-  using T = typename internal::AutoRefPtrTarget<P>::type;
   if (qualifiedName == nullptr || context == nullptr) return P();
   const uint32_t id = context->FindType(qualifiedName);
   // The module asks only for types it declares; an unknown one still gives the empty result.

@@ -1,0 +1,351 @@
+// Reading and writing the standard JSON benchmark documents with the module's JSON library,
+// side by side with other JSON libraries (each only when it was found at configure time).
+//
+//   json_bench [benchmark flags] [FOLDER]
+//
+// FOLDER (or the environment variable HORALUNE_BENCH_DATA) holds canada.json,
+// citm_catalog.json and twitter.json. Throughput is reported as bytes per second of input
+// (parse) or output (write). The parse benchmarks also report the memory of the parsed tree:
+// tree_bytes, the heap held by the tree once the input is read (malloc statistics, every
+// allocator included), and new_peak, the peak of bytes held through operator new while
+// parsing (counted by the replaced global operator new below; 0 for libraries that call
+// malloc directly).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Zjson.h"
+
+#ifdef HORALUNE_BENCH_RAPIDJSON
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#endif
+#ifdef HORALUNE_BENCH_NLOHMANN
+#include <nlohmann/json.hpp>
+#endif
+#ifdef HORALUNE_BENCH_JSONCPP
+#include <json/json.h>
+#endif
+#ifdef HORALUNE_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
+
+// Heap accounting through operator new, switched on only while the memory of a tree is
+// measured (so that timed runs pay nothing for it); the benchmark runs on one thread.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long long> gNewBytes{0};  // may dip below 0 when older blocks are freed
+std::atomic<long long> gNewPeak{0};
+
+void* CountedNew(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  if (!gCounting.load(std::memory_order_relaxed)) return p;
+  const long long size = static_cast<long long>(malloc_usable_size(p));
+  const long long now = gNewBytes.fetch_add(size, std::memory_order_relaxed) + size;
+  if (now > gNewPeak.load(std::memory_order_relaxed)) {
+    gNewPeak.store(now, std::memory_order_relaxed);
+  }
+  return p;
+}
+
+void CountedDelete(void* p) noexcept {
+  if (!p) return;
+  if (gCounting.load(std::memory_order_relaxed)) {
+    gNewBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  }
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t n) { return CountedNew(n); }
+void* operator new[](size_t n) { return CountedNew(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, size_t) noexcept { CountedDelete(p); }
+
+namespace {
+
+const char* const kFiles[] = {"canada.json", "citm_catalog.json", "twitter.json"};
+
+struct Document {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Document>& Documents() {
+  static std::vector<Document> documents;
+  return documents;
+}
+
+bool LoadDocuments(const std::string& folder) {
+  for (const char* file : kFiles) {
+    std::ifstream in(folder + "/" + file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "json_bench: cannot read %s/%s\n", folder.c_str(), file);
+      return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    Documents().push_back({file, content.str()});
+  }
+  return true;
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Parses once outside the timing and reports what the tree holds.
+template <class Parse>
+void ReportMemory(benchmark::State& state, Parse parse) {
+  malloc_trim(0);
+  const size_t heapBefore = HeapInUse();
+  gNewBytes.store(0);
+  gNewPeak.store(0);
+  gCounting.store(true);
+  auto tree = parse();
+  gCounting.store(false);
+  state.counters["tree_bytes"] = static_cast<double>(HeapInUse() - heapBefore);
+  state.counters["new_peak"] = static_cast<double>(gNewPeak.load());
+  benchmark::DoNotOptimize(tree);
+}
+
+// This library, reading as the module's documents do (key order kept).
+JsonAutoRefPtr<JsonValue> ParseOwn(const std::string& text) {
+  ParserContext ctx;
+  ctx.fKeepOrder = true;
+  return JsonValue::ReadFromString(text, &ctx, nullptr);
+}
+
+void OwnParse(benchmark::State& state, const Document* doc) {
+  for (auto _ : state) {
+    JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
+    if (!v) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(v.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+  ReportMemory(state, [&] { return ParseOwn(doc->text); });
+}
+
+void OwnWrite(benchmark::State& state, const Document* doc) {
+  JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
+  std::string out;
+  size_t written = 0;
+  for (auto _ : state) {
+    v->WriteToString(out);
+    written += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+
+void OwnMsgPackEncode(benchmark::State& state, const Document* doc) {
+  JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
+  std::string out;
+  size_t written = 0;
+  for (auto _ : state) {
+    v->WriteToMsgPack(out);
+    written += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+
+void OwnMsgPackDecode(benchmark::State& state, const Document* doc) {
+  std::string packed;
+  ParseOwn(doc->text)->WriteToMsgPack(packed);
+  for (auto _ : state) {
+    ParserContext ctx;
+    ctx.fKeepOrder = true;
+    JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromMsgPack(packed, &ctx, nullptr);
+    if (!v) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(v.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.size()));
+}
+
+#ifdef HORALUNE_BENCH_RAPIDJSON
+std::unique_ptr<rapidjson::Document> ParseRapid(const std::string& text) {
+  auto d = std::make_unique<rapidjson::Document>();
+  d->Parse(text.c_str(), text.size());
+  return d;
+}
+
+void RapidParse(benchmark::State& state, const Document* doc) {
+  for (auto _ : state) {
+    rapidjson::Document d;
+    d.Parse(doc->text.c_str(), doc->text.size());
+    if (d.HasParseError()) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(&d);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+  ReportMemory(state, [&] { return ParseRapid(doc->text); });
+}
+
+void RapidWrite(benchmark::State& state, const Document* doc) {
+  auto d = ParseRapid(doc->text);
+  size_t written = 0;
+  for (auto _ : state) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    d->Accept(writer);
+    written += buffer.GetSize();
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+#endif
+
+#ifdef HORALUNE_BENCH_NLOHMANN
+void NlohmannParse(benchmark::State& state, const Document* doc) {
+  for (auto _ : state) {
+    nlohmann::json j = nlohmann::json::parse(doc->text);
+    benchmark::DoNotOptimize(&j);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+  ReportMemory(state, [&] { return nlohmann::json::parse(doc->text); });
+}
+
+void NlohmannWrite(benchmark::State& state, const Document* doc) {
+  nlohmann::json j = nlohmann::json::parse(doc->text);
+  size_t written = 0;
+  for (auto _ : state) {
+    std::string out = j.dump();
+    written += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+#endif
+
+#ifdef HORALUNE_BENCH_JSONCPP
+std::unique_ptr<Json::Value> ParseJsonCpp(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  auto root = std::make_unique<Json::Value>();
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), root.get(), &errors)) return nullptr;
+  return root;
+}
+
+void JsonCppParse(benchmark::State& state, const Document* doc) {
+  for (auto _ : state) {
+    auto root = ParseJsonCpp(doc->text);
+    if (!root) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(root.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+  ReportMemory(state, [&] { return ParseJsonCpp(doc->text); });
+}
+
+void JsonCppWrite(benchmark::State& state, const Document* doc) {
+  auto root = ParseJsonCpp(doc->text);
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  size_t written = 0;
+  for (auto _ : state) {
+    std::string out = Json::writeString(builder, *root);
+    written += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+#endif
+
+#ifdef HORALUNE_BENCH_SIMDJSON
+void SimdjsonParse(benchmark::State& state, const Document* doc) {
+  simdjson::padded_string padded(doc->text);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(&root);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+  ReportMemory(state, [&] {
+    auto p = std::make_unique<simdjson::dom::parser>();
+    simdjson::dom::element root;
+    if (p->parse(padded).get(root)) p.reset();
+    return p;
+  });
+}
+#endif
+
+void Register(const char* name, void (*fn)(benchmark::State&, const Document*)) {
+  for (const Document& doc : Documents()) {
+    benchmark::RegisterBenchmark((std::string(name) + "/" + doc.name).c_str(), fn, &doc)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::string folder;
+  if (argc > 1) {
+    folder = argv[1];
+  } else if (const char* env = std::getenv("HORALUNE_BENCH_DATA")) {
+    folder = env;
+  } else {
+    std::fputs("usage: json_bench [benchmark flags] FOLDER (or set HORALUNE_BENCH_DATA)\n", stderr);
+    return 2;
+  }
+  if (!LoadDocuments(folder)) return 1;
+
+  Register("Parse/Horalune", OwnParse);
+#ifdef HORALUNE_BENCH_RAPIDJSON
+  Register("Parse/RapidJSON", RapidParse);
+#endif
+#ifdef HORALUNE_BENCH_NLOHMANN
+  Register("Parse/nlohmann", NlohmannParse);
+#endif
+#ifdef HORALUNE_BENCH_JSONCPP
+  Register("Parse/JsonCpp", JsonCppParse);
+#endif
+#ifdef HORALUNE_BENCH_SIMDJSON
+  Register("Parse/simdjson", SimdjsonParse);
+#endif
+  Register("Write/Horalune", OwnWrite);
+#ifdef HORALUNE_BENCH_RAPIDJSON
+  Register("Write/RapidJSON", RapidWrite);
+#endif
+#ifdef HORALUNE_BENCH_NLOHMANN
+  Register("Write/nlohmann", NlohmannWrite);
+#endif
+#ifdef HORALUNE_BENCH_JSONCPP
+  Register("Write/JsonCpp", JsonCppWrite);
+#endif
+  Register("MsgPackEncode/Horalune", OwnMsgPackEncode);
+  Register("MsgPackDecode/Horalune", OwnMsgPackDecode);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,69 @@
+// What the JSON fuzz targets share: the schema they read compiled objects with, and the
+// reader options a fuzzed byte selects.
+#ifndef HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_
+#define HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_
+
+#include <cstdint>
+
+#include "Zjson.h"
+
+namespace horalune_fuzz {
+
+// A record schema with every kind of key: required, typed, untyped, nested compiled object,
+// arrays. Built once and only read afterwards. Seeds use these keys so that the fuzzer
+// starts from inputs that match and fail the schema.
+inline const JsonCompiledObjectContext& FuzzSchema() {
+  static const JsonCompiledObjectContext* sSchema = [] {
+    using C = JsonCompiledObjectContext;
+    auto* inner = new C;  // kept for the life of the process, like the schema itself
+    inner->AddKey("x", C::kNumber, nullptr);
+    inner->AddKey("y", C::kNumber | C::kRequired, nullptr);
+    auto* schema = new C;
+    schema->AddKey("id", C::kNumber | C::kRequired, nullptr);
+    schema->AddKey("name", C::kString | C::kNull, nullptr);
+    schema->AddKey("on", C::kBoolean, nullptr);
+    schema->AddKey("tags", C::kArrayMask, nullptr);
+    schema->AddKey("any", 0, nullptr);
+    schema->AddKey("obj", C::kObject, nullptr);
+    schema->AddKey("sub", C::kCompiledObject, inner);
+    return schema;
+  }();
+  return *sSchema;
+}
+
+// Reader options from one fuzzed byte. Bit 0: keep key order; bit 1: read with FuzzSchema;
+// bit 2: strict; bit 3: allow non-UTF-8; bit 4: no whole-input UTF-8 check; bit 5: detect
+// MessagePack.
+struct ReadOptions {
+  bool keepOrder = false;
+  bool withSchema = false;
+  bool strict = false;
+  bool allowNonUTF8 = false;
+  bool noPrecheck = false;
+  bool detectMsgPack = false;
+
+  static ReadOptions FromByte(uint8_t bits) {
+    ReadOptions o;
+    o.keepOrder = (bits & 0x01) != 0;
+    o.withSchema = (bits & 0x02) != 0;
+    o.strict = (bits & 0x04) != 0;
+    o.allowNonUTF8 = (bits & 0x08) != 0;
+    o.noPrecheck = (bits & 0x10) != 0;
+    o.detectMsgPack = (bits & 0x20) != 0;
+    return o;
+  }
+
+  void Apply(ParserContext& ctx) const {
+    ctx.fKeepOrder = keepOrder;
+    ctx.fStrict = strict;
+    ctx.fAllowNonUTF8 = allowNonUTF8;
+    ctx.fPrecheckUTF8 = !noPrecheck;
+    ctx.fDetectMsgPack = detectMsgPack;
+  }
+
+  const JsonCompiledObjectContext* Schema() const { return withSchema ? &FuzzSchema() : nullptr; }
+};
+
+}  // namespace horalune_fuzz
+
+#endif  // HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_

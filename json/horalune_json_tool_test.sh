@@ -1,0 +1,77 @@
+#!/bin/sh
+# Tries horalune-json as a new user would. Usage: horalune_json_tool_test.sh PATH-TO-TOOL
+set -u
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect STATUS NAME COMMAND...: runs COMMAND, checks its exit status.
+expect() {
+  want=$1
+  name=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  got=$?
+  [ "$got" -eq "$want" ] || fail "$name: exit status $got, expected $want ($(cat "$work/err"))"
+}
+
+# Indented output, members in input order.
+echo '{"a":[1,2.5,"x\u00e9"],"b":null}' >"$work/doc.json"
+expect 0 "pretty" sh -c "\"$tool\" --keep-order --to pretty <\"$work/doc.json\""
+printf '{\n  "a": [\n    1,\n    2.5,\n    "x\303\251"\n  ],\n  "b": null\n}\n' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "pretty: unexpected output: $(cat "$work/out")"
+
+# Compact output from a file and from "-".
+expect 0 "compact file" "$tool" --keep-order "$work/doc.json"
+[ "$(cat "$work/out")" = '{"a":[1,2.5,"xé"],"b":null}' ] || fail "compact: $(cat "$work/out")"
+expect 0 "compact stdin" sh -c "\"$tool\" --to json - <\"$work/doc.json\""
+
+# A read failure: message with its line on stderr, exit 1, nothing on stdout.
+expect 1 "trailing comma" sh -c "echo '[1,]' | \"$tool\""
+grep -q '^error: array must not end with comma (line 1)$' "$work/err" ||
+  fail "trailing comma: stderr was: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "trailing comma: output on stdout"
+expect 1 "line number" sh -c "printf '{\n\"a\":\n' | \"$tool\""
+grep -q '(line 3)' "$work/err" || fail "line number: stderr was: $(cat "$work/err")"
+expect 1 "empty input" sh -c "\"$tool\" </dev/null"
+expect 1 "missing file" "$tool" "$work/none.json"
+
+# Hostile input ends in a message, not a crash.
+head -c 300000 /dev/zero | tr '\0' '[' >"$work/deep.json"
+expect 1 "deep nesting" "$tool" "$work/deep.json"
+grep -q 'maximum nesting depth exceeded' "$work/err" || fail "deep nesting: $(cat "$work/err")"
+printf '\377\376\000\001{"' >"$work/bin"
+expect 1 "binary" "$tool" "$work/bin"
+
+# MessagePack in and out.
+printf '\202\241a\001\241b\222\303\300' >"$work/doc.msgpack"
+expect 0 "msgpack detected" "$tool" "$work/doc.msgpack"
+case "$(cat "$work/out")" in
+  '{"a":1,"b":[true,null]}' | '{"b":[true,null],"a":1}') ;;
+  *) fail "msgpack detected: $(cat "$work/out")" ;;
+esac
+expect 0 "msgpack round trip" sh -c "echo '{\"a\":1}' | \"$tool\" --to msgpack | \"$tool\""
+[ "$(cat "$work/out")" = '{"a":1}' ] || fail "msgpack round trip: $(cat "$work/out")"
+expect 0 "msgpack scalar" sh -c "printf '\\005' | \"$tool\" --from msgpack"
+[ "$(cat "$work/out")" = '5' ] || fail "msgpack scalar: $(cat "$work/out")"
+expect 1 "msgpack truncated" sh -c "printf '\\223\\001' | \"$tool\""
+grep -q '^error: unexpected end of input (byte 2)$' "$work/err" ||
+  fail "msgpack truncated: $(cat "$work/err")"
+expect 0 "json forced" sh -c "echo '[1]' | \"$tool\" --from json --to pretty"
+
+# Usage errors.
+expect 2 "unknown option" "$tool" --bogus
+expect 2 "unknown form" "$tool" --to yaml
+expect 2 "missing form" "$tool" --to
+expect 2 "unknown input form" "$tool" --from xml
+expect 2 "two files" "$tool" "$work/doc.json" "$work/doc.json"
+expect 0 "help" "$tool" --help
+
+[ "$failures" -eq 0 ] && echo "all horalune-json checks passed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,70 @@
+// Pieces shared by the sources of JSONWrapper: the catch-all guard of the interface
+// operations, the caller-buffer protocol, member lookup and the kind error.
+#ifndef HORALUNE_JSON_JSON_WRAPPER_INTERNAL_H_
+#define HORALUNE_JSON_JSON_WRAPPER_INTERNAL_H_
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "JSONWrapper.h"
+#include "JsonAutoRefPtr.h"
+#include "json_value.h"
+
+namespace Zarnel {
+namespace JSON {
+namespace internal {
+
+// Sets kStatusError with "<operation> failed: <what>" on data; never throws (when even that
+// cannot be recorded, the status is left as it is).
+void ReportCaughtFailure(JSONData& data, const char* operation, const char* what) noexcept;
+
+// Runs body and returns its result. The host calls the interface operations directly, so
+// nothing may escape them: an exception becomes kStatusError on data and the neutral result.
+template <class R, class Body>
+R Guarded(JSONData& data, const char* operation, R neutral, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::exception& e) {
+    ReportCaughtFailure(data, operation, e.what());
+  } catch (...) {
+    ReportCaughtFailure(data, operation, "unknown exception");
+  }
+  return neutral;
+}
+
+// The caller-buffer protocol: copies text and its NUL into buffer when buffer is not null and
+// the text's length is below size; returns whether it copied. The operation itself returns
+// the length + 1 either way.
+bool CopyIfFits(const std::string& text, char* buffer, uint64_t size) noexcept;
+
+inline unsigned char Flag(bool value) { return value ? 1 : 0; }
+
+// Object or CompiledObject: the roots that member operations accept.
+inline bool IsObjectRoot(const JsonValue& node) {
+  return node.Type() == JsonValue::kTypeObject || node.Type() == JsonValue::kTypeCompiledObject;
+}
+
+// The member's node with one reference, or empty when the key is absent or its slot empty;
+// container must be an object root.
+JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, const std::string& key);
+
+// Whether root has the key: a member of an object (a slot left empty counts) or a filled slot
+// of a compiled object, or an element of an array whose text form equals key; false for
+// other roots.
+bool HasMember(const JsonValue& root, const std::string& key);
+
+// "Error while searching member '<key>'. Type is <type> but should be Object."
+std::string KindError(const std::string& key, const JsonValue& root);
+
+// A new document sharing node (count 1, owned by the caller).
+inline JSONWrapper* ShareNode(JsonAutoRefPtr<JsonValue>&& node) {
+  return new JSONWrapper(std::move(node));
+}
+
+}  // namespace internal
+}  // namespace JSON
+}  // namespace Zarnel
+
+#endif  // HORALUNE_JSON_JSON_WRAPPER_INTERNAL_H_
