@@ -11,13 +11,16 @@
 // parsing (counted by the replaced global operator new below; 0 for libraries that call
 // malloc directly).
 #include <benchmark/benchmark.h>
+#if defined(__GLIBC__)
 #include <malloc.h>
+#define HORALUNE_BENCH_HEAP_STATS 1  // malloc statistics and usable sizes
+#endif
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -39,6 +42,9 @@
 #ifdef HORALUNE_BENCH_SIMDJSON
 #include <simdjson.h>
 #endif
+#ifdef HORALUNE_BENCH_MSGPACK
+#include <msgpack.hpp>
+#endif
 
 // Heap accounting through operator new, switched on only while the memory of a tree is
 // measured (so that timed runs pay nothing for it); the benchmark runs on one thread.
@@ -50,20 +56,24 @@ std::atomic<long long> gNewPeak{0};
 void* CountedNew(size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
+#ifdef HORALUNE_BENCH_HEAP_STATS
   if (!gCounting.load(std::memory_order_relaxed)) return p;
   const long long size = static_cast<long long>(malloc_usable_size(p));
   const long long now = gNewBytes.fetch_add(size, std::memory_order_relaxed) + size;
   if (now > gNewPeak.load(std::memory_order_relaxed)) {
     gNewPeak.store(now, std::memory_order_relaxed);
   }
+#endif
   return p;
 }
 
 void CountedDelete(void* p) noexcept {
   if (!p) return;
+#ifdef HORALUNE_BENCH_HEAP_STATS
   if (gCounting.load(std::memory_order_relaxed)) {
     gNewBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
   }
+#endif
   std::free(p);
 }
 }  // namespace
@@ -117,15 +127,22 @@ bool LoadDocuments(const std::string& folder) {
   return true;
 }
 
+// Heap bytes in use (0 where the C library gives no statistics).
 size_t HeapInUse() {
+#ifdef HORALUNE_BENCH_HEAP_STATS
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+#else
+  return 0;
+#endif
 }
 
 // Parses once outside the timing and reports what the tree holds.
 template <class Parse>
 void ReportMemory(benchmark::State& state, Parse parse) {
+#ifdef HORALUNE_BENCH_HEAP_STATS
   malloc_trim(0);
+#endif
   const size_t heapBefore = HeapInUse();
   gNewBytes.store(0);
   gNewPeak.store(0);
@@ -298,6 +315,33 @@ void SimdjsonParse(benchmark::State& state, const Document* doc) {
 }
 #endif
 
+#ifdef HORALUNE_BENCH_MSGPACK
+// The other MessagePack library's object model, over the same encodings as ours.
+void MsgpackcEncode(benchmark::State& state, const Document* doc) {
+  std::string packed;
+  ParseOwn(doc->text)->WriteToMsgPack(packed);
+  msgpack::object_handle handle = msgpack::unpack(packed.data(), packed.size());
+  size_t written = 0;
+  for (auto _ : state) {
+    msgpack::sbuffer buffer;
+    msgpack::pack(buffer, handle.get());
+    written += buffer.size();
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+
+void MsgpackcDecode(benchmark::State& state, const Document* doc) {
+  std::string packed;
+  ParseOwn(doc->text)->WriteToMsgPack(packed);
+  for (auto _ : state) {
+    msgpack::object_handle handle = msgpack::unpack(packed.data(), packed.size());
+    benchmark::DoNotOptimize(&handle);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.size()));
+}
+#endif
+
 void Register(const char* name, void (*fn)(benchmark::State&, const Document*)) {
   for (const Document& doc : Documents()) {
     benchmark::RegisterBenchmark((std::string(name) + "/" + doc.name).c_str(), fn, &doc)
@@ -345,6 +389,10 @@ int main(int argc, char** argv) {
 #endif
   Register("MsgPackEncode/Horalune", OwnMsgPackEncode);
   Register("MsgPackDecode/Horalune", OwnMsgPackDecode);
+#ifdef HORALUNE_BENCH_MSGPACK
+  Register("MsgPackEncode/msgpack-c", MsgpackcEncode);
+  Register("MsgPackDecode/msgpack-c", MsgpackcDecode);
+#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

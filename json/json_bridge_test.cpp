@@ -97,8 +97,8 @@ TEST_F(BridgeTest, ToJSONObjHandsTheRootOverInEveryForm) {
 
   // One tree from now on: a change through the document is the host's too.
   HostObject object = JSONWrapper::ToJSONObj(document, context);
-  EXPECT_TRUE(document->Interface_SetDouble("b", 2));
-  EXPECT_EQ(JSON_ToString(JSONObjPtr(object), context), R"({"a":[1,2],"b":2})");
+  EXPECT_TRUE(document->Interface_SetString("b", "c"));
+  EXPECT_EQ(JSON_ToString(JSONObjPtr(object), context), R"({"a":[1,2],"b":"c"})");
 }
 
 TEST_F(BridgeTest, FromJSONObjSharesTheHostRoot) {

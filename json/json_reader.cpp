@@ -56,6 +56,8 @@ std::vector<JsonMemberMap::value_type>& MemberStack() {
 // stack's height.
 class MemberStackGuard {
  public:
+  static constexpr size_t kKeptStackEntries = 4096;
+
   explicit MemberStackGuard(std::vector<JsonMemberMap::value_type>& stack)
       : fStack(stack), fBase(stack.size()) {}
   ~MemberStackGuard() {
@@ -63,6 +65,10 @@ class MemberStackGuard {
       if (fStack[i].second.second) fStack[i].second.second->Release();
     }
     fStack.resize(fBase);
+    // The outermost object gives back the room a very large object took.
+    if (fBase == 0 && fStack.capacity() > kKeptStackEntries) {
+      std::vector<JsonMemberMap::value_type>().swap(fStack);
+    }
   }
   size_t Base() const { return fBase; }
   size_t Count() const { return fStack.size() - fBase; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <clocale>
 #include <cstdio>
@@ -419,6 +420,44 @@ TEST(JsonReader, NestingDepthIsBounded) {
   EXPECT_FALSE(JsonValue::ReadFromString(huge, &ctx, nullptr));
   EXPECT_EQ(ctx.fError.rfind("maximum nesting depth exceeded", 0), 0u);
   EXPECT_EQ(ctx.fDepth, 0u);
+}
+
+// Reads, writes, copies, compares and destroys the deepest documents the reader takes on a
+// thread with a small stack, as a host's worker thread may have.
+TEST(JsonReader, DeepestDocumentsFitASmallThreadStack) {
+  const size_t limit = ParserContext::kMaxNestingDepth;
+  std::string objects;
+  for (size_t i = 0; i < limit; ++i) objects += "{\"k\":";
+  objects += "1" + std::string(limit, '}');
+  struct Work {
+    std::string text;
+    bool ok = false;
+  } work{objects};
+  auto run = [](void* arg) -> void* {
+    Work* w = static_cast<Work*>(arg);
+    ParserContext ctx;
+    JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(w->text, &ctx, nullptr);
+    if (!v) return nullptr;
+    std::string out;
+    v->WriteToStringPretty(out, "  ", "\n");
+    JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*v);
+    std::string packed;
+    w->ok = *copy == *v && v->WriteToMsgPack(packed) &&
+            JsonValue::ReadFromMsgPack(packed, nullptr, nullptr);
+    return nullptr;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+#ifdef JSON_TEST_WITH_LSAN
+  pthread_attr_setstacksize(&attr, 2 * 1024 * 1024);  // instrumented frames are larger
+#else
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+#endif
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(work.ok);
 }
 
 // The schema of {"id": number (required), "tags": [string], "child": {same schema}, "meta": {}}

@@ -38,9 +38,9 @@ TEST(JSONWrapperWrite, SetOperationsStoreTheirNodes) {
       {"SetString", [](IJSON& d, const char* k) { return d.Interface_SetString(k, "t\"x"); },
        "\"t\\\"x\""},
       {"SetNull", [](IJSON& d, const char* k) { return d.Interface_SetNull(k); }, "null"},
-      {"SetJSON", [](IJSON& d, const char* k) {
-         return d.Interface_SetJSON(k, Doc("[1,{\"a\":2}]").get());
-       }, "[1,{\"a\":2}]"},
+      {"SetJSON",
+       [](IJSON& d, const char* k) { return d.Interface_SetJSON(k, Doc("[1,{\"a\":2}]").get()); },
+       "[1,{\"a\":2}]"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -144,13 +144,14 @@ TEST(JSONWrapperWrite, PushBackAppendsToArraysOnly) {
        Warning("Couldn't push back to JSON array, JSON object is not an array")},
       {"JSON", [](IJSON& d) { return d.Interface_PushBackJSON(Doc("{\"a\":[]}").get()); },
        "{\"a\":[]}", Warning("JSON object is not an array")},
-      {"JSON foreign", [](IJSON& d) {
+      {"JSON foreign",
+       [](IJSON& d) {
          AutoRefPtr<ForeignJson> foreign(new ForeignJson());
          return d.Interface_PushBackJSON(foreign.get());
-       }, nullptr, Ok()},
-      {"JSON empty root",
-       [](IJSON& d) { return d.Interface_PushBackJSON(EmptyRootDoc().get()); }, nullptr,
-       Warning("JSON object is not an array")},
+       },
+       nullptr, Ok()},
+      {"JSON empty root", [](IJSON& d) { return d.Interface_PushBackJSON(EmptyRootDoc().get()); },
+       nullptr, Warning("JSON object is not an array")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

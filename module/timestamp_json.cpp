@@ -25,7 +25,8 @@ bool Timestamp::Interface_Deserialize(const Zarnel::IJSON* json, Zarnel::IContex
     if (json == nullptr || json->Size() == 0) return false;
     uint64_t seconds = tsInS;
     uint64_t milliseconds = tsInMS;
-    if (!json->GetUInt64(kSecondsKey, seconds) || !json->GetUInt64(kMillisecondsKey, milliseconds)) {
+    if (!json->GetUInt64(kSecondsKey, seconds) ||
+        !json->GetUInt64(kMillisecondsKey, milliseconds)) {
       return false;
     }
     tsInS = seconds;

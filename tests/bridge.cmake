@@ -1,6 +1,16 @@
-# The host's JSON module of the stand-in host, and the tests of calls into other modules,
-# byte blobs and the bridge to the host's JSON module. Included from host/CMakeLists.txt, so
-# that the SDK, the JSON library and the host exist already.
+# Byte blobs, documents as MessagePack in blobs, the bridge to the host's JSON module, the
+# stand-in host's JSON module, and their tests. Included from host/CMakeLists.txt, so that the
+# SDK, the JSON library, the document adapter and the host exist already.
+
+# Zarnel::Data, JSONWrapper::ToMsgPack / FromMsgPack and the bridge (JSONWrapper::ToJSONObj,
+# FromJSONObj, JSONObjToZJson, ShowEffectivityWarning and the three imports). Code that
+# calls them links this library beside horalune_json_adapter.
+add_library(horalune_json_bridge STATIC
+  ${CMAKE_SOURCE_DIR}/json/Data.cpp
+  ${CMAKE_SOURCE_DIR}/json/json_wrapper_msgpack.cpp
+  ${CMAKE_SOURCE_DIR}/json/json_bridge.cpp)
+target_link_libraries(horalune_json_bridge PUBLIC horalune_json_adapter
+                      PRIVATE horalune_warnings)
 
 # The stand-in host's JSON module: the "JSON" type and its three functions.
 add_library(zhost_json STATIC ${CMAKE_SOURCE_DIR}/host/json_module.cpp)
@@ -10,4 +20,11 @@ if(HORALUNE_BUILD_TESTS)
   horalune_add_test(import_tests
     SOURCES ${CMAKE_SOURCE_DIR}/sdk/import_test.cpp ${CMAKE_SOURCE_DIR}/host/json_module_test.cpp
     LIBS zhost_json)
+  horalune_add_test(json_bridge_tests
+    SOURCES ${CMAKE_SOURCE_DIR}/json/data_test.cpp ${CMAKE_SOURCE_DIR}/json/json_bridge_test.cpp
+    LIBS horalune_json_bridge zhost_json)
+  # The once-per-process warning needs a process in which nothing has used it up.
+  horalune_add_test(json_bridge_warning_tests
+    SOURCES ${CMAKE_SOURCE_DIR}/json/json_bridge_warning_test.cpp
+    LIBS horalune_json_bridge zhost_json)
 endif()

@@ -297,9 +297,8 @@ R CallImport(IContext* context, const char* name, const char* nativeName,
   static const char* const types[] = {__VA_ARGS__};                \
   static std::atomic<uint64_t> zarnelInterfaceId{zarnelCurrentId}; \
   static ::Zarnel::internal::ImportedModuleInfo modInfo;           \
-  static std::atomic<::Zarnel::FunctionEntry> fnct {               \
-    ::Zarnel::internal::LookUpImport((CTX), NAME, types, modInfo)  \
-  }
+  static std::atomic<::Zarnel::FunctionEntry> fnct(                \
+      ::Zarnel::internal::LookUpImport((CTX), NAME, types, modInfo))
 
 // Defines RESULT CNAME(Zarnel::IContext* p1): an import of the host function NAME that
 // takes no script argument.

@@ -282,12 +282,24 @@ inline void ReportCallFailure(IContext* context, const char* what) noexcept {
   }
 }
 
+// Ends a call that an exception stopped: the empty result, the report, the status word.
+// what must stay valid for the call, so the caller passes it from inside its handler (the
+// text of a standard exception lives in the exception object). Never throws.
+template <class R>
+uint32_t FailCall(IVariant* result, IContext* context, const char* what) noexcept {
+  try {
+    EmptyReturn<R>::Set(result);
+  } catch (...) {
+  }
+  ReportCallFailure(context, what);
+  return kStatusCallFailed;
+}
+
 // The native is a template argument, so that the call to it is direct.
 template <auto Fn, class R, class... Args>
 uint32_t InvokeNative(R (*)(Args...), int argc, IVariant** argv, IVariant* result,
                       IModuleInfo* info, IContext* context) noexcept {
   constexpr R (*fn)(Args...) = Fn;
-  const char* failure = "unknown exception";
   try {
     // One value-initialised local per native parameter; destroyed on return, which
     // releases any custom object taken for a parameter.
@@ -295,15 +307,10 @@ uint32_t InvokeNative(R (*)(Args...), int argc, IVariant** argv, IVariant* resul
     CPPNameFunctionCaller<R> caller(argv, argc, result, context, info);
     return std::apply([&](auto&... l) { return caller(fn, l...); }, locals);
   } catch (const std::exception& e) {
-    failure = e.what();
+    return FailCall<R>(result, context, e.what());
   } catch (...) {
+    return FailCall<R>(result, context, "unknown exception");
   }
-  try {
-    EmptyReturn<R>::Set(result);
-  } catch (...) {
-  }
-  ReportCallFailure(context, failure);
-  return kStatusCallFailed;
 }
 
 }  // namespace internal
