@@ -92,10 +92,10 @@ class Context : public InterfaceImpl<Zarnel::IContext> {
  public:
   // Deliberate host failures for tests; all off by default.
   struct Faults {
-    bool noInstance = false;     // CreateInstance returns null
-    bool unknownTypes = false;   // FindType returns kTypeInvalid
-    bool noLogger = false;       // GetLogger returns null
-    bool noUserData = false;     // GetUserData returns null
+    bool noInstance = false;    // CreateInstance returns null
+    bool unknownTypes = false;  // FindType returns kTypeInvalid
+    bool noLogger = false;      // GetLogger returns null
+    bool noUserData = false;    // GetUserData returns null
   };
 
   explicit Context(Host* host);
@@ -123,12 +123,11 @@ class Context : public InterfaceImpl<Zarnel::IContext> {
   uint32_t Interface_FindType(const char* qualifiedName) const override;
   Zarnel::FunctionEntry Interface_GetFunction(const char* name, uint32_t typeCount,
                                               const char* const* typeNames,
-                                              Zarnel::IModuleInfo** info,
-                                              uint8_t flag) override;
+                                              Zarnel::IModuleInfo** info, uint8_t flag) override;
   uint64_t Interface_GetZarnelInstanceId() const override;
   Zarnel::ILogger* Interface_GetLogger() override;
-  void Interface_TriggerErrorHandler(uint8_t severity, const char* reporter,
-                                     const char* errorId, const char* message) override;
+  void Interface_TriggerErrorHandler(uint8_t severity, const char* reporter, const char* errorId,
+                                     const char* message) override;
   bool Interface_HasError() const override;
   const char* Interface_GetErrorMessage() const override;
   void Interface_ClearError() override;

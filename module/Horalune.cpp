@@ -9,7 +9,7 @@
 // The factory the host calls to make a new Horalune.Timestamp (one reference for the host).
 // Null when the object cannot be made; nothing is thrown into the host.
 ZARNEL_EXPORT Zarnel::IUserDefinedType* zarnel_module_CreateTimestamp(uint32_t typeId,
-                                                                     Zarnel::IContext* context) {
+                                                                      Zarnel::IContext* context) {
   try {
     return new Horalune::Timestamp(typeId, context);
   } catch (...) {
@@ -45,7 +45,8 @@ ZARNEL_PROCEDURE(22, "Horalune.AddSeconds", Horalune, AddSeconds);
 ZARNEL_FUNCTION(23, "Horalune.ToNumber", Horalune, ToNumber);
 ZARNEL_FUNCTION(24, "Horalune.UnixTimeInSeconds", Horalune, UnixTimeInSeconds);
 ZARNEL_FUNCTION(25, "Horalune.UnixTimeInMilliSeconds", Horalune, UnixTimeInMilliSeconds);
-ZARNEL_FUNCTION(26, "Horalune.UnixTimeInSecondsWithMilliseconds", Horalune, UnixTimeInSecondsWithMilliseconds);
+ZARNEL_FUNCTION(26, "Horalune.UnixTimeInSecondsWithMilliseconds", Horalune,
+                UnixTimeInSecondsWithMilliseconds);
 ZARNEL_FUNCTION(27, "Horalune.IsInRangeISO", Horalune, IsInRangeISO);
 ZARNEL_FUNCTION(28, "Horalune.IsInRange", Horalune, IsInRange);
 ZARNEL_FUNCTION(29, "Horalune.DayOfMonthIsInRange", Horalune, DayOfMonthIsInRange);
@@ -79,8 +80,11 @@ ZARNEL_FUNCTION(56, "Horalune.GMTStringToTimestamp", Horalune, GMTStringToTimest
 ZARNEL_FUNCTION(57, "Horalune.TimestampToString", Horalune, TimestampToString);
 ZARNEL_FUNCTION(58, "Horalune.TimestampToLocalString", Horalune, TimestampToLocalString);
 ZARNEL_FUNCTION(59, "Horalune.LocalStringToTimestamp", Horalune, LocalStringToTimestamp);
-ZARNEL_FUNCTION(60, "Horalune.LocalTimeInISOFormatToTimestamp", Horalune, LocalTimeInISOFormatToTimestamp);
-ZARNEL_FUNCTION(61, "Horalune.GMTTimeInISOFormatToTimestamp", Horalune, GMTTimeInISOFormatToTimestamp);
-ZARNEL_FUNCTION(62, "Horalune.TimestampWithFormatToGMTString", Horalune, TimestampWithFormatToGMTString);
+ZARNEL_FUNCTION(60, "Horalune.LocalTimeInISOFormatToTimestamp", Horalune,
+                LocalTimeInISOFormatToTimestamp);
+ZARNEL_FUNCTION(61, "Horalune.GMTTimeInISOFormatToTimestamp", Horalune,
+                GMTTimeInISOFormatToTimestamp);
+ZARNEL_FUNCTION(62, "Horalune.TimestampWithFormatToGMTString", Horalune,
+                TimestampWithFormatToGMTString);
 ZARNEL_PROCEDURE(63, "Horalune.MinutesEastFromUTC", Horalune, MinutesEastFromUTC);
 ZARNEL_FUNCTION(64, "Horalune.GetLocalTimezoneOffset", Horalune, GetLocalTimezoneOffset);

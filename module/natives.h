@@ -101,8 +101,7 @@ uint64_t GMTTimeInISOFormatToTimestamp(const std::string& text, IContext* contex
 // Formatting a given timestamp with a caller's format.
 std::string TimestampToString(const std::string& format, uint64_t seconds, bool isGMT,
                               bool removeLeadingZero, IContext* context);
-std::string TimestampToLocalString(const std::string& format, uint64_t seconds,
-                                   IContext* context);
+std::string TimestampToLocalString(const std::string& format, uint64_t seconds, IContext* context);
 std::string TimestampWithFormatToGMTString(const std::string& format, uint64_t seconds,
                                            IContext* context);
 

@@ -101,11 +101,8 @@ TEST(Definition, ReplaceAllStringsInPlaceNeverRescansInsertedText) {
     const char* replacement;
     const char* expected;
   } rows[] = {
-      {"(,,)", ",,", ",", "(,)"},
-      {"a,,,b", ",,", ",", "a,,b"},
-      {"aaa", "a", "aa", "aaaaaa"},
-      {"( ,x", "( ,", "( ", "( x"},
-      {"abc", "x", "y", "abc"},
+      {"(,,)", ",,", ",", "(,)"},   {"a,,,b", ",,", ",", "a,,b"}, {"aaa", "a", "aa", "aaaaaa"},
+      {"( ,x", "( ,", "( ", "( x"}, {"abc", "x", "y", "abc"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

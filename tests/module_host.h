@@ -45,8 +45,7 @@ inline VariantPtr MakeTimestamp(zhost::Context& context, double seconds) {
 }
 
 inline VariantPtr MakeTimestampMs(zhost::Context& context, double ms) {
-  zhost::CallResult r =
-      Call(context, "Horalune.CreateFromMilliseconds", {Variant::Number(ms)});
+  zhost::CallResult r = Call(context, "Horalune.CreateFromMilliseconds", {Variant::Number(ms)});
   EXPECT_EQ(r.status, 0u);
   return r.value;
 }

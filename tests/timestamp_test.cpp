@@ -13,8 +13,7 @@ std::string Seconds(zhost::Context& context, const VariantPtr& t) {
 std::string Millis(zhost::Context& context, const VariantPtr& t) {
   return Text(Call(context, "ToStringInMs", {t}));
 }
-bool Compare(zhost::Context& context, const char* name, const VariantPtr& a,
-             const VariantPtr& b) {
+bool Compare(zhost::Context& context, const char* name, const VariantPtr& a, const VariantPtr& b) {
   zhost::CallResult r = Call(context, name, {a, b});
   EXPECT_EQ(r.status, 0u);
   return r.value->GetBoolean();
@@ -55,7 +54,7 @@ TEST(Timestamp, CreationFromSecondsMultipliesModulo64Bits) {
 
 TEST(Timestamp, ComparisonsReadMilliseconds) {
   ContextPtr context = ModuleHost().NewContext();
-  VariantPtr fromSeconds = MakeTimestamp(*context, 2);     // 2000 ms
+  VariantPtr fromSeconds = MakeTimestamp(*context, 2);      // 2000 ms
   VariantPtr fromMillis = MakeTimestampMs(*context, 1500);  // 2 s, 1500 ms
   VariantPtr same = MakeTimestampMs(*context, 2000);
   EXPECT_FALSE(Compare(*context, "Horalune.Equals", fromSeconds, fromMillis));

@@ -122,28 +122,27 @@ using NativeResultOf = typename NativeTraits<decltype(Fn)>::Result;
 // Emits the exported entry point zarnel_module_NATIVE of a function whose native is
 // NS::NATIVE, and registers its declaration under SCRIPTNAME. INDEX names the
 // registration's one-byte static.
-#define ZARNEL_FUNCTION(INDEX, SCRIPTNAME, NS, NATIVE)                                        \
-  static_assert(!std::is_void_v<::Zarnel::NativeResultOf<&NS::NATIVE>>,                      \
-                #NATIVE " has no result: declare it as a procedure");                        \
-  ZARNEL_EXPORT uint32_t zarnel_module_##NATIVE(int argc, ::Zarnel::IVariant** argv,         \
-                                                ::Zarnel::IVariant* result,                  \
-                                                ::Zarnel::IModuleInfo* info,                 \
-                                                ::Zarnel::IContext* ctx) noexcept {           \
-    return ::Zarnel::CallEntry<&NS::NATIVE>(argc, argv, result, info, ctx);                  \
-  }                                                                                           \
-  [[maybe_unused]] static char dummy##INDEX =                                                 \
+#define ZARNEL_FUNCTION(INDEX, SCRIPTNAME, NS, NATIVE)                      \
+  static_assert(!std::is_void_v<::Zarnel::NativeResultOf<&NS::NATIVE>>,     \
+                #NATIVE " has no result: declare it as a procedure");       \
+  ZARNEL_EXPORT uint32_t zarnel_module_##NATIVE(                            \
+      int argc, ::Zarnel::IVariant** argv, ::Zarnel::IVariant* result,      \
+      ::Zarnel::IModuleInfo* info, ::Zarnel::IContext* ctx) noexcept {      \
+    return ::Zarnel::CallEntry<&NS::NATIVE>(argc, argv, result, info, ctx); \
+  }                                                                         \
+  [[maybe_unused]] static char dummy##INDEX =                               \
       ::Zarnel::RegisterFunction(&NS::NATIVE, SCRIPTNAME, "zarnel_module_" #NATIVE)
 
 // The same for a procedure: its entry point takes no result variant.
-#define ZARNEL_PROCEDURE(INDEX, SCRIPTNAME, NS, NATIVE)                                       \
-  static_assert(std::is_void_v<::Zarnel::NativeResultOf<&NS::NATIVE>>,                       \
-                #NATIVE " has a result: declare it as a function");                          \
-  ZARNEL_EXPORT uint32_t zarnel_module_##NATIVE(int argc, ::Zarnel::IVariant** argv,         \
-                                                ::Zarnel::IModuleInfo* info,                 \
-                                                ::Zarnel::IContext* ctx) noexcept {           \
-    return ::Zarnel::CallEntry<&NS::NATIVE>(argc, argv, nullptr, info, ctx);                 \
-  }                                                                                           \
-  [[maybe_unused]] static char dummy##INDEX =                                                 \
+#define ZARNEL_PROCEDURE(INDEX, SCRIPTNAME, NS, NATIVE)                              \
+  static_assert(std::is_void_v<::Zarnel::NativeResultOf<&NS::NATIVE>>,               \
+                #NATIVE " has a result: declare it as a function");                  \
+  ZARNEL_EXPORT uint32_t zarnel_module_##NATIVE(int argc, ::Zarnel::IVariant** argv, \
+                                                ::Zarnel::IModuleInfo* info,         \
+                                                ::Zarnel::IContext* ctx) noexcept {  \
+    return ::Zarnel::CallEntry<&NS::NATIVE>(argc, argv, nullptr, info, ctx);         \
+  }                                                                                  \
+  [[maybe_unused]] static char dummy##INDEX =                                        \
       ::Zarnel::RegisterFunction(&NS::NATIVE, SCRIPTNAME, "zarnel_module_" #NATIVE)
 
 #endif  // HORALUNE_SDK_ZARNEL_DEFINITION_H_

@@ -73,10 +73,9 @@ struct ZarnelError {
 // The description of a module that goes with a function; the module only passes it on.
 class IModuleInfo : public IObject {};
 
-using FunctionEntry = uint32_t (*)(int argc, IVariant** argv, IVariant* result,
-                                   IModuleInfo* info, IContext* ctx);
-using ProcedureEntry = uint32_t (*)(int argc, IVariant** argv, IModuleInfo* info,
-                                    IContext* ctx);
+using FunctionEntry = uint32_t (*)(int argc, IVariant** argv, IVariant* result, IModuleInfo* info,
+                                   IContext* ctx);
+using ProcedureEntry = uint32_t (*)(int argc, IVariant** argv, IModuleInfo* info, IContext* ctx);
 
 // A value holder for arguments and results.
 class IVariant : public IObject {
@@ -140,8 +139,8 @@ class ILogger : public IObject {
  public:
   virtual void Interface_DebugLog(const char* category, uint8_t level, const char* message,
                                   uint32_t transactionId, IContext* context) = 0;
-  virtual void Interface_ErrorLog(const char* category, const char* message,
-                                  uint32_t transactionId, IContext* context) = 0;
+  virtual void Interface_ErrorLog(const char* category, const char* message, uint32_t transactionId,
+                                  IContext* context) = 0;
 
   inline void DebugLog(const char* category, uint8_t level, const char* message,
                        uint32_t transactionId, const AutoRefPtr<IContext>& context);
@@ -203,8 +202,8 @@ class IContext : public IObject {
   }
   void TriggerErrorHandler(ErrorSeverity severity, const std::string& reporter,
                            const std::string& errorId, const std::string& message) {
-    Interface_TriggerErrorHandler(static_cast<uint8_t>(severity), reporter.c_str(),
-                                  errorId.c_str(), message.c_str());
+    Interface_TriggerErrorHandler(static_cast<uint8_t>(severity), reporter.c_str(), errorId.c_str(),
+                                  message.c_str());
   }
   // Looks up another module's function. When info is given it is reset to the returned
   // module description; otherwise that description is released at once.
@@ -260,12 +259,11 @@ class IJSON : public IObject {
  public:
   enum Status : uint8_t { kStatusOk = 0, kStatusWarning = 1, kStatusError = 2 };
 
-  using ForEachContextCallback = unsigned char (*)(const char* key, const IJSON* value,
-                                                   void* user, IContext* context);
+  using ForEachContextCallback = unsigned char (*)(const char* key, const IJSON* value, void* user,
+                                                   IContext* context);
   using ForEachCallback = unsigned char (*)(const char* key, const IJSON* value, void* user);
-  using ForEachBufferCallback = unsigned char (*)(const char* key, const IJSON* value,
-                                                  void* user, char* error,
-                                                  unsigned int errorSize);
+  using ForEachBufferCallback = unsigned char (*)(const char* key, const IJSON* value, void* user,
+                                                  char* error, unsigned int errorSize);
 
   virtual unsigned char Interface_Parse(const char* text) = 0;
   virtual unsigned char Interface_LessThan(const IJSON* other) const = 0;
@@ -326,8 +324,8 @@ class IJSON : public IObject {
   virtual unsigned char Interface_ForEach(ForEachContextCallback callback, void* user,
                                           IContext* context) const = 0;
   virtual unsigned char Interface_ForEach(ForEachCallback callback, void* user) const = 0;
-  virtual unsigned char Interface_ForEach(ForEachBufferCallback callback, void* user,
-                                          char* errors, unsigned int errorsSize) const = 0;
+  virtual unsigned char Interface_ForEach(ForEachBufferCallback callback, void* user, char* errors,
+                                          unsigned int errorsSize) const = 0;
   virtual IJSON* Interface_Clone() const = 0;
   virtual uint64_t Interface_SerializedSize() = 0;
   virtual uint64_t Interface_Deserialize(const char* data, uint64_t size) = 0;

@@ -169,7 +169,11 @@ struct EmptyReturn {
 class CPPNameParameterTransformer {
  public:
   CPPNameParameterTransformer(IContext* context, IModuleInfo* info, IVariant** argv, int argc)
-      : fStatus(0), fIndex(-1), fHostContext(context), fModuleInfo(info), fArgv(argv),
+      : fStatus(0),
+        fIndex(-1),
+        fHostContext(context),
+        fModuleInfo(info),
+        fArgv(argv),
         fArgc(argc) {}
 
   void operator()(IContext*& local) { local = fHostContext; }
@@ -199,8 +203,7 @@ class CPPNameParameterTransformer {
   // type; everything else that failed to convert is the wrong type.
   __attribute__((noinline, cold)) void Refuse(IVariant* argument) {
     const uint32_t number = static_cast<uint32_t>(fIndex) + 1;
-    if (argument != nullptr && IsCustomType(argument->GetType()) &&
-        !argument->GetUserDefined()) {
+    if (argument != nullptr && IsCustomType(argument->GetType()) && !argument->GetUserDefined()) {
       fStatus = ParamStatus(number, kParamNullObject);
       return;
     }
@@ -276,8 +279,7 @@ inline void ReportCallFailure(IContext* context, const char* what) noexcept {
   if (context == nullptr) return;
   try {
     context->TriggerErrorHandler(ErrorSeverity::kError, GetZarnelModuleName(),
-                                 ZarnelError::FunctionError(),
-                                 std::string("Call failed: ") + what);
+                                 ZarnelError::FunctionError(), std::string("Call failed: ") + what);
   } catch (...) {
   }
 }

@@ -132,7 +132,9 @@ class AutoRefPtr {
   T* get() const noexcept { return fPtr; }
   T* operator->() const noexcept { return fPtr; }
   T& operator*() const noexcept { return *fPtr; }
-  operator SafeBool() const noexcept { return fPtr ? &AutoRefPtr::InvalidCastOfAutoRefPtr : nullptr; }
+  operator SafeBool() const noexcept {
+    return fPtr ? &AutoRefPtr::InvalidCastOfAutoRefPtr : nullptr;
+  }
 
  private:
   void AddRefImpl() const {
