@@ -60,9 +60,9 @@ bool LoadCatalogue(const std::string& folder) {
 }
 
 void Items(benchmark::State& state, size_t perIteration) {
-  state.counters["items"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * perIteration),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["items"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * perIteration),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ---- Reads by key: "id" and "start" as signed 64-bit integers.

@@ -104,6 +104,12 @@ void JSONData::SetError(std::string&& text) {
 }
 
 void JSONData::ClearError() {
+  // Nearly every operation clears a status that is already clear: a shared lock tells so
+  // without taking the lock exclusively.
+  {
+    std::shared_lock<std::shared_mutex> lock(fErrorMutex);
+    if (fLastError.first == IJSON::kStatusOk) return;
+  }
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
   if (fLastError.first != IJSON::kStatusOk) {
     fLastError.first = IJSON::kStatusOk;

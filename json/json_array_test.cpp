@@ -160,7 +160,7 @@ TEST(JsonArray, CopiesAndAssignmentFromADescendant) {
   EXPECT_EQ(Compact(b.get()), "[[5]]");
 }
 
-TEST(ArrayRef, WritesThrough) {
+TEST(JsonArray, ArrayRefWritesThrough) {
   auto a = ArrayOf("[1,2,3]");
   ArrayRef r(a.get(), 1);
   r = std::string("bad\xFF");  // stored as ""

@@ -24,7 +24,7 @@ TEST(JsonCompiledObjectContext, AddKeyAndLookup) {
   EXPECT_EQ(schema.GetIndexForKey("zz"), 18446744073709551615ULL);
 }
 
-class CompiledObject : public ::testing::Test {
+class JsonCompiledObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     schema.AddKey("x", JsonCompiledObjectContext::kNumber | JsonCompiledObjectContext::kRequired,
@@ -35,7 +35,7 @@ class CompiledObject : public ::testing::Test {
   JsonCompiledObjectContext schema;
 };
 
-TEST_F(CompiledObject, SlotsAndCounts) {
+TEST_F(JsonCompiledObjectTest, SlotsAndCounts) {
   JsonCompiledObject o(&schema);
   EXPECT_EQ(o.Size(), 0u);
   EXPECT_TRUE(o.Empty());
@@ -72,7 +72,7 @@ TEST_F(CompiledObject, SlotsAndCounts) {
   EXPECT_EQ(Compact(&o), R"({"x":0.5,"y":false,"z":null})");
 }
 
-TEST_F(CompiledObject, KeysByName) {
+TEST_F(JsonCompiledObjectTest, KeysByName) {
   JsonCompiledObject o(&schema);
   o.InsertInteger(0, 1LL);
   EXPECT_TRUE(o.HasKey("x"));
@@ -88,7 +88,7 @@ TEST_F(CompiledObject, KeysByName) {
   EXPECT_EQ(Compact(&noSchema), "{}");
 }
 
-TEST_F(CompiledObject, KeysAddedAfterTheObjectHaveNoSlot) {
+TEST_F(JsonCompiledObjectTest, KeysAddedAfterTheObjectHaveNoSlot) {
   JsonCompiledObject o(&schema);
   const size_t late = schema.AddKey("late", 0, nullptr);
   EXPECT_FALSE(o.InsertInteger(late, 1LL));
@@ -98,7 +98,7 @@ TEST_F(CompiledObject, KeysAddedAfterTheObjectHaveNoSlot) {
   EXPECT_EQ(o.KeyName(late), "");
 }
 
-TEST_F(CompiledObject, CompletedNeedsEveryRequiredKey) {
+TEST_F(JsonCompiledObjectTest, CompletedNeedsEveryRequiredKey) {
   JsonCompiledObject o(&schema);
   EXPECT_FALSE(o.Completed());
   o.InsertInteger(1, 1LL);
@@ -107,7 +107,7 @@ TEST_F(CompiledObject, CompletedNeedsEveryRequiredKey) {
   EXPECT_TRUE(o.Completed());
 }
 
-TEST_F(CompiledObject, EqualityNeedsTheSameSchemaObject) {
+TEST_F(JsonCompiledObjectTest, EqualityNeedsTheSameSchemaObject) {
   JsonCompiledObjectContext twin;
   twin.AddKey("x", 0, nullptr);
   twin.AddKey("y", 0, nullptr);
@@ -122,7 +122,7 @@ TEST_F(CompiledObject, EqualityNeedsTheSameSchemaObject) {
   EXPECT_FALSE(a == b);
 }
 
-TEST_F(CompiledObject, ForEachVisitsFilledSlots) {
+TEST_F(JsonCompiledObjectTest, ForEachVisitsFilledSlots) {
   JsonCompiledObject o(&schema);
   o.InsertInteger(0, 1LL);
   o.InsertInteger(2, 3LL);
@@ -134,7 +134,7 @@ TEST_F(CompiledObject, ForEachVisitsFilledSlots) {
   EXPECT_EQ(seen, (std::vector<size_t>{0, 2}));
 }
 
-TEST_F(CompiledObject, CopiesAndAssignment) {
+TEST_F(JsonCompiledObjectTest, CopiesAndAssignment) {
   JsonAutoRefPtr<JsonCompiledObject> o(new JsonCompiledObject(&schema));
   o->InsertInteger(0, 1LL);
   o->InsertString(2, "s");
@@ -158,7 +158,7 @@ TEST_F(CompiledObject, CopiesAndAssignment) {
   EXPECT_EQ(child->KeyValAsInteger(kValue), 1);
 }
 
-TEST_F(CompiledObject, CompObjectRef) {
+TEST_F(JsonCompiledObjectTest, CompObjectRef) {
   JsonAutoRefPtr<JsonCompiledObject> o(new JsonCompiledObject(&schema));
   CompObjectRef x(o.get(), 0);
   x = 3;
@@ -180,7 +180,7 @@ TEST_F(CompiledObject, CompObjectRef) {
   EXPECT_EQ(o->KeyValAsString(1), "18446744073709551615");
 }
 
-TEST_F(CompiledObject, KindReads) {
+TEST_F(JsonCompiledObjectTest, KindReads) {
   JsonCompiledObjectContext s;
   s.AddKey("o", JsonCompiledObjectContext::kObject, nullptr);
   s.AddKey("a", 0x0020, nullptr);

@@ -6,6 +6,7 @@
 
 JsonMemberMap::JsonMemberMap(const JsonMemberMap& other) : fEntries(other.fEntries) {
   const size_t capacity = other.fMask + 1;
+  std::memcpy(fInline, other.fInline, sizeof fInline);
   if (other.fSlots16) {
     fSlots16.reset(new uint16_t[capacity]);
     std::memcpy(fSlots16.get(), other.fSlots16.get(), capacity * sizeof(uint16_t));
@@ -21,6 +22,7 @@ JsonMemberMap::JsonMemberMap(JsonMemberMap&& other) noexcept
       fSlots16(std::move(other.fSlots16)),
       fSlots32(std::move(other.fSlots32)),
       fMask(other.fMask) {
+  std::memcpy(fInline, other.fInline, sizeof fInline);
   other.fEntries.clear();
   other.fMask = 0;
 }
@@ -43,6 +45,10 @@ JsonMemberMap& JsonMemberMap::operator=(JsonMemberMap&& other) noexcept {
 
 void JsonMemberMap::swap(JsonMemberMap& other) noexcept {
   fEntries.swap(other.fEntries);
+  uint8_t inlineSlots[kInlineCapacity];
+  std::memcpy(inlineSlots, fInline, sizeof fInline);
+  std::memcpy(fInline, other.fInline, sizeof fInline);
+  std::memcpy(other.fInline, inlineSlots, sizeof fInline);
   fSlots16.swap(other.fSlots16);
   fSlots32.swap(other.fSlots32);
   std::swap(fMask, other.fMask);
@@ -50,6 +56,7 @@ void JsonMemberMap::swap(JsonMemberMap& other) noexcept {
 
 void JsonMemberMap::clear() noexcept {
   fEntries.clear();
+  std::memset(fInline, 0, sizeof fInline);
   if (fSlots16) std::memset(fSlots16.get(), 0, (fMask + 1) * sizeof(uint16_t));
   if (fSlots32) std::memset(fSlots32.get(), 0, (fMask + 1) * sizeof(uint32_t));
 }
@@ -96,7 +103,11 @@ void JsonMemberMap::GrowTable(size_t n) {
 }
 
 void JsonMemberMap::Rehash(size_t capacity) {
-  if (capacity <= kNarrowCapacity) {
+  if (capacity <= kInlineCapacity) {
+    std::memset(fInline, 0, sizeof fInline);
+    fSlots16.reset();
+    fSlots32.reset();
+  } else if (capacity <= kNarrowCapacity) {
     fSlots16.reset(new uint16_t[capacity]());
     fSlots32.reset();
   } else {

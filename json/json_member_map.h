@@ -96,17 +96,24 @@ class JsonMemberMap {
 
   std::vector<value_type> fEntries;
   // Table of positions + 1 (0 marks a free slot); its capacity is fMask + 1, a power of two,
-  // or no table at all while fMask is 0. Tables of up to 65536 slots (32768 members) hold
-  // 16-bit entries in fSlots16, larger ones 32-bit entries in fSlots32.
-  uint32_t Slot(size_t i) const { return fSlots16 ? fSlots16[i] : fSlots32[i]; }
+  // or no table at all while fMask is 0. Tables of up to 16 slots (8 members) live inside the
+  // map as bytes, so small objects allocate no table; up to 65536 slots (32768 members) take
+  // 16-bit entries, larger ones 32-bit entries.
+  uint32_t Slot(size_t i) const {
+    return fMask < kInlineCapacity ? fInline[i] : fSlots16 ? fSlots16[i] : fSlots32[i];
+  }
   void SetSlot(size_t i, size_t value) {
-    if (fSlots16) {
+    if (fMask < kInlineCapacity) {
+      fInline[i] = static_cast<uint8_t>(value);
+    } else if (fSlots16) {
       fSlots16[i] = static_cast<uint16_t>(value);
     } else {
       fSlots32[i] = static_cast<uint32_t>(value);
     }
   }
+  static constexpr size_t kInlineCapacity = 16;
   static constexpr size_t kNarrowCapacity = 65536;
+  uint8_t fInline[kInlineCapacity] = {};
   std::unique_ptr<uint16_t[]> fSlots16;
   std::unique_ptr<uint32_t[]> fSlots32;
   size_t fMask = 0;

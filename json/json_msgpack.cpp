@@ -9,6 +9,7 @@
 #include "json_array.h"
 #include "json_compiled_object.h"
 #include "json_object.h"
+#include "json_read_support.h"
 #include "json_reader.h"
 
 namespace {
@@ -122,6 +123,9 @@ bool BigEndianWriter::Finish() {
 }
 
 namespace {
+
+using json_internal::Fail;
+using json_internal::NestingGuard;
 
 // The smallest header of a container of n entries: fix form (fixBase + n below 16), then the
 // 16 and 32-bit forms. False (encoding failed) for 2^32 entries or more.
@@ -244,12 +248,6 @@ bool JsonValue::WriteToMsgPack(std::string& out) const {
 
 namespace {
 
-template <class T>
-T* Fail(ParserContext& ctx, const char* message) {
-  ctx.fError = message;
-  return nullptr;
-}
-
 // Bytes left between p and end.
 inline size_t Left(const char* p, const char* end) { return static_cast<size_t>(end - p); }
 
@@ -260,21 +258,6 @@ uint64_t ReadBig(const char*& p, size_t n) {
   p += n;
   return v;
 }
-
-// Counts one more open container; fails the read beyond the nesting bound.
-class NestingGuard {
- public:
-  explicit NestingGuard(ParserContext& ctx) : fCtx(ctx) { ++fCtx.fDepth; }
-  ~NestingGuard() { --fCtx.fDepth; }
-  bool TooDeep() {
-    if (fCtx.fDepth <= ParserContext::kMaxNestingDepth) return false;
-    fCtx.fError = "maximum nesting depth exceeded";
-    return true;
-  }
-
- private:
-  ParserContext& fCtx;
-};
 
 // The kind bit of a value, as the kind masks of a schema use them.
 unsigned short KindBit(const JsonValue& v) {

@@ -57,7 +57,7 @@ std::string PackJson(const std::string& json) {
   return v ? Pack(*v) : "";
 }
 
-TEST(MsgPackWriter, IntegerCodesAtEveryBoundary) {
+TEST(JsonMsgPackWriter, IntegerCodesAtEveryBoundary) {
   const std::vector<std::pair<long long, const char*>> cases = {
       {0, "00"},
       {127, "7f"},
@@ -92,7 +92,7 @@ TEST(MsgPackWriter, IntegerCodesAtEveryBoundary) {
   EXPECT_EQ(Compact(back), "18446744073709551615");
 }
 
-TEST(MsgPackWriter, RealsStringsAndLiterals) {
+TEST(JsonMsgPackWriter, RealsStringsAndLiterals) {
   EXPECT_EQ(Pack(JsonReal(0.5, 0)), "ca-3f-00-00-00");
   EXPECT_EQ(Pack(JsonReal(0.1, 0)), "cb-3f-b9-99-99-99-99-99-9a");
   EXPECT_EQ(Pack(JsonReal(std::numeric_limits<double>::infinity(), 0)), "ca-7f-80-00-00");
@@ -127,7 +127,7 @@ std::string ObjectOfSize(size_t n) {
   return json + "}";
 }
 
-TEST(MsgPackWriter, ContainerHeaders) {
+TEST(JsonMsgPackWriter, ContainerHeaders) {
   EXPECT_EQ(PackJson("[]"), "90");
   EXPECT_EQ(PackJson("{}"), "80");
   EXPECT_EQ(PackJson(ArrayOfSize(15)).substr(0, 2), "9f");
@@ -146,7 +146,7 @@ TEST(MsgPackWriter, ContainerHeaders) {
   EXPECT_EQ(Pack(JsonCompiledObject(nullptr)), "80");
 }
 
-TEST(MsgPackWriter, LargeOutputGoesThroughManyChunks) {
+TEST(JsonMsgPackWriter, LargeOutputGoesThroughManyChunks) {
   JsonArray a;
   for (int i = 0; i < 5000; ++i)
     a.AddString(std::string(static_cast<size_t>(i % 300), 'a' + i % 26), nullptr, true);
@@ -181,7 +181,7 @@ struct ReadCase {
   const char* result;  // compact JSON, or the message
 };
 
-TEST(MsgPackReader, AcceptedCodes) {
+TEST(JsonMsgPackReader, AcceptedCodes) {
   const std::vector<ReadCase> cases = {
       {"00", "0"},
       {"7f", "127"},
@@ -224,7 +224,7 @@ TEST(MsgPackReader, AcceptedCodes) {
   }
 }
 
-TEST(MsgPackReader, RefusedInputWithItsMessage) {
+TEST(JsonMsgPackReader, RefusedInputWithItsMessage) {
   const std::vector<ReadCase> cases = {
       {"", "empty input"},
       {"930102", "unexpected end of input"},
@@ -259,7 +259,7 @@ TEST(MsgPackReader, RefusedInputWithItsMessage) {
   EXPECT_EQ(ctx.fPos, 0u);  // moved back onto the code
 }
 
-TEST(MsgPackReader, InvalidUTF8StringsAndKeys) {
+TEST(JsonMsgPackReader, InvalidUTF8StringsAndKeys) {
   ParserContext ctx;
   EXPECT_EQ(Compact(JsonValue::ReadFromMsgPack(Bytes("a2fffe"), &ctx, nullptr)), "\"\"");
   ParserContext lax;
@@ -275,7 +275,7 @@ TEST(MsgPackReader, InvalidUTF8StringsAndKeys) {
   EXPECT_EQ(strict.fError, "duplicate key");
 }
 
-TEST(MsgPackReader, NestingDepthIsBounded) {
+TEST(JsonMsgPackReader, NestingDepthIsBounded) {
   const size_t limit = ParserContext::kMaxNestingDepth;
   std::string deepest(limit, '\x91');
   deepest.push_back('\x90');
@@ -294,7 +294,7 @@ TEST(MsgPackReader, NestingDepthIsBounded) {
   EXPECT_EQ(ctx.fError, "maximum nesting depth exceeded");
 }
 
-TEST(MsgPackReader, TextReaderHandsOverMapsAndArraysWhenAsked) {
+TEST(JsonMsgPackReader, TextReaderHandsOverMapsAndArraysWhenAsked) {
   const std::string packed = Bytes("81a16101");
   ParserContext detect;
   detect.fDetectMsgPack = true;
@@ -307,7 +307,7 @@ TEST(MsgPackReader, TextReaderHandsOverMapsAndArraysWhenAsked) {
   EXPECT_EQ(Compact(JsonValue::ReadFromString(Bytes("dc00020102"), &detect, nullptr)), "[1,2]");
 }
 
-TEST(MsgPackReader, KeepOrderAppliesToMaps) {
+TEST(JsonMsgPackReader, KeepOrderAppliesToMaps) {
   ParserContext ordered;
   ordered.fKeepOrder = true;
   auto o = JsonObject::ReadFromMsgPack(Bytes("83a17a01a17902a17803"), &ordered);
@@ -317,7 +317,7 @@ TEST(MsgPackReader, KeepOrderAppliesToMaps) {
   EXPECT_FALSE(JsonArray::ReadFromMsgPack(Bytes("80"), nullptr, nullptr));  // another kind
 }
 
-class MsgPackCompiled : public ::testing::Test {
+class JsonMsgPackCompiled : public ::testing::Test {
  protected:
   void SetUp() override {
     kId = schema.AddKey("id", JsonCompiledObjectContext::kNumber, nullptr);
@@ -331,7 +331,7 @@ class MsgPackCompiled : public ::testing::Test {
   size_t kId = 0, kName = 0, kKids = 0, kAny = 0, kNone = 0;
 };
 
-TEST_F(MsgPackCompiled, KindsAreChecked) {
+TEST_F(JsonMsgPackCompiled, KindsAreChecked) {
   ParserContext ctx;
   // {"id":1,"name":"n","kids":[{"id":2}],"any":[],"other":true}
   auto o = JsonCompiledObject::ReadFromMsgPack(
@@ -404,7 +404,7 @@ JsonValue* RandomTree(std::mt19937& random, int depth) {
   }
 }
 
-TEST(MsgPackRoundTrip, GeneratedTrees) {
+TEST(JsonMsgPackRoundTrip, GeneratedTrees) {
   std::mt19937 random(42);
   for (int i = 0; i < 300; ++i) {
     JsonAutoRefPtr<JsonValue> tree(RandomTree(random, 0));
@@ -425,7 +425,7 @@ TEST(MsgPackRoundTrip, GeneratedTrees) {
   }
 }
 
-TEST(MsgPackRoundTrip, TextThroughMsgPackAndBack) {
+TEST(JsonMsgPackRoundTrip, TextThroughMsgPackAndBack) {
   const std::string doc = R"({"a":[1,2.5,"x\u00e9",{"b":null}],"c":-7,"d":1e-7,"e":true})";
   JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(doc, nullptr, nullptr);
   std::string packed;
@@ -477,7 +477,7 @@ bool SameValue(const JsonValue& a, const JsonValue& b) {
   return a == b;
 }
 
-TEST(MsgPackConformance, PublicTestSuite) {
+TEST(JsonMsgPackConformance, PublicTestSuite) {
   const std::filesystem::path file = SuiteFile();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) GTEST_SKIP() << "not found: " << file;

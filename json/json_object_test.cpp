@@ -245,7 +245,7 @@ TEST(JsonObject, CopiesAndAssignments) {
   EXPECT_TRUE(copy == *JsonObject::ReadFromString(R"({"a":{"b":{"c":[1,2]}},"d":1})", nullptr));
 }
 
-TEST(ObjectRef, WritesThroughAndSharesCapturedValues) {
+TEST(JsonObject, ObjectRefWritesThroughAndSharesCapturedValues) {
   JsonAutoRefPtr<JsonObject> o(new JsonObject(true));
   ObjectRef r(o.get(), "k");
   r = 5;

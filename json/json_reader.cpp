@@ -9,9 +9,13 @@
 #include "json_array.h"
 #include "json_compiled_object.h"
 #include "json_object.h"
+#include "json_read_support.h"
 #include "json_scan.h"
 
 namespace {
+
+using json_internal::Fail;
+using json_internal::NestingGuard;
 
 constexpr char kWhileKey[] = " while parsing a key";
 constexpr char kWhileValue[] = " while parsing a value";
@@ -22,27 +26,6 @@ constexpr char kWhileCompiledValue[] = " while parsing value";
 constexpr size_t kRangeCheckDigits = 300;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Counts one more open container; fails the read beyond the nesting bound.
-class NestingGuard {
- public:
-  explicit NestingGuard(ParserContext& ctx) : fCtx(ctx) { ++fCtx.fDepth; }
-  ~NestingGuard() { --fCtx.fDepth; }
-  bool TooDeep() {
-    if (fCtx.fDepth <= ParserContext::kMaxNestingDepth) return false;
-    fCtx.fError = "maximum nesting depth exceeded";
-    return true;
-  }
-
- private:
-  ParserContext& fCtx;
-};
-
-template <class T>
-T* Fail(ParserContext& ctx, const char* message) {
-  ctx.fError = message;
-  return nullptr;
-}
 
 // Members of the objects being read, gathered so that each object is built with room for
 // exactly its members. One stack per thread serves all nested objects of a read: an object
@@ -75,6 +58,33 @@ class MemberStackGuard {
 
  private:
   std::vector<JsonMemberMap::value_type>& fStack;
+  const size_t fBase;
+};
+
+// Elements of the arrays being read, gathered the same way so that each array is built with
+// room for exactly its elements.
+std::vector<JsonValue*>& ElementStack() {
+  thread_local std::vector<JsonValue*> stack;
+  return stack;
+}
+
+class ElementStackGuard {
+ public:
+  static constexpr size_t kKeptStackEntries = 65536;
+
+  explicit ElementStackGuard(std::vector<JsonValue*>& stack) : fStack(stack), fBase(stack.size()) {}
+  ~ElementStackGuard() {
+    for (size_t i = fBase; i < fStack.size(); ++i) {
+      if (fStack[i]) fStack[i]->Release();
+    }
+    fStack.resize(fBase);
+    if (fBase == 0 && fStack.capacity() > kKeptStackEntries) std::vector<JsonValue*>().swap(fStack);
+  }
+  size_t Base() const { return fBase; }
+  size_t Count() const { return fStack.size() - fBase; }
+
+ private:
+  std::vector<JsonValue*>& fStack;
   const size_t fBase;
 };
 
@@ -509,7 +519,8 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
   if (ctx.fPos >= n || text[ctx.fPos] != '[') return Fail<JsonArray>(ctx, "illegal array");
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
-  JsonAutoRefPtr<JsonArray> array(new JsonArray);
+  std::vector<JsonValue*>& stack = ElementStack();
+  ElementStackGuard elements(stack);
   ++ctx.fPos;
   SkipWhitespace(text, ctx);
   char previous = '[';
@@ -520,26 +531,36 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
       if (previous == ',') return Fail<JsonArray>(ctx, "array must not end with comma");
       ++ctx.fPos;
       SkipWhitespace(text, ctx);
-      return array.release();
+      break;
     }
     if (token == ',') {
-      if (previous == ',' || array->Empty()) {
+      if (previous == ',' || elements.Count() == 0) {
         return Fail<JsonArray>(ctx, "expected value in front before comma");
       }
       ++ctx.fPos;
       SkipWhitespace(text, ctx);
     } else {
-      if (previous != ',' && !array->Empty()) {
+      if (previous != ',' && elements.Count() != 0) {
         return Fail<JsonArray>(ctx, "comma separator expected between values");
       }
       JsonValue* value = schema ? JsonCompiledObject::Parse(text, ctx, schema)
                                 : JsonValue::Parse(text, ctx, nullptr);
       if (!value) return nullptr;
-      array->AddValueInternal(value);
+      try {
+        stack.push_back(value);
+      } catch (...) {
+        value->Release();
+        throw;
+      }
       SkipWhitespace(text, ctx);
     }
     previous = token;
   }
+  // Room for exactly the elements read, as a copy has; later appends follow the growth rule.
+  JsonAutoRefPtr<JsonArray> array(new JsonArray);
+  array->fValues.assign(stack.begin() + static_cast<ptrdiff_t>(elements.Base()), stack.end());
+  stack.resize(elements.Base());  // the array owns them now
+  return array.release();
 }
 
 JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserContext& ctx,

@@ -337,6 +337,17 @@ TEST(JsonReader, TypedEntriesGiveNullWithoutMessageForOtherKinds) {
   EXPECT_EQ(ctx.fError, "array must not end with comma");
 }
 
+TEST(JsonReader, ArraysReadGetRoomForExactlyTheirElements) {
+  JsonAutoRefPtr<JsonArray> a = JsonArray::ReadFromString("[[1,2],[],[3]]", nullptr, nullptr);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Capacity(), 3u);
+  EXPECT_EQ(a->AtIndexAsArray(0)->Capacity(), 2u);
+  EXPECT_EQ(a->AtIndexAsArray(1)->Capacity(), 0u);
+  JsonAutoRefPtr<JsonArray> two = a->AtIndexAsArray(0);
+  two->AddInteger(3);  // appends follow the growth rule from there
+  EXPECT_EQ(two->Capacity(), 10u);
+}
+
 TEST(JsonReader, ContextIsResetAndReusable) {
   ParserContext ctx;
   ctx.fKeepOrder = true;
@@ -461,7 +472,7 @@ TEST(JsonReader, DeepestDocumentsFitASmallThreadStack) {
 }
 
 // The schema of {"id": number (required), "tags": [string], "child": {same schema}, "meta": {}}
-class CompiledReading : public ::testing::Test {
+class JsonCompiledReading : public ::testing::Test {
  protected:
   void SetUp() override {
     kId = schema.AddKey(
@@ -481,7 +492,7 @@ class CompiledReading : public ::testing::Test {
   ParserContext ctx;
 };
 
-TEST_F(CompiledReading, ReadsMembersIntoTheirSlots) {
+TEST_F(JsonCompiledReading, ReadsMembersIntoTheirSlots) {
   auto o = Read(R"({"id":7,"tags":["a"],"child":{"id":8},"meta":{"x":1},"other":[1]})");
   ASSERT_TRUE(o) << ctx.fError;
   EXPECT_EQ(o->Size(), 4u);
@@ -494,7 +505,7 @@ TEST_F(CompiledReading, ReadsMembersIntoTheirSlots) {
   EXPECT_EQ(Compact(o.get()), R"({"id":7,"tags":["a"],"child":{"id":8},"meta":{"x":1}})");
 }
 
-TEST_F(CompiledReading, StrictRefusesKeysTheSchemaLacks) {
+TEST_F(JsonCompiledReading, StrictRefusesKeysTheSchemaLacks) {
   EXPECT_TRUE(Read(R"({"id":1,"other":2})"));
   EXPECT_FALSE(Read(R"({"id":1,"other":2})", true));
   EXPECT_EQ(ctx.fError, "duplicate key");
@@ -504,7 +515,7 @@ TEST_F(CompiledReading, StrictRefusesKeysTheSchemaLacks) {
   EXPECT_EQ(o->KeyValAsInteger(kId), 2);
 }
 
-TEST_F(CompiledReading, Messages) {
+TEST_F(JsonCompiledReading, Messages) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{", "illegal compiled object"},
       {"{\"id\":1,}", "object list must not end with comma"},
@@ -527,7 +538,7 @@ TEST_F(CompiledReading, Messages) {
   }
 }
 
-TEST_F(CompiledReading, ArraysOfCompiledObjectsAndBom) {
+TEST_F(JsonCompiledReading, ArraysOfCompiledObjectsAndBom) {
   ParserContext actx;
   auto a = JsonArray::ReadFromString(R"([{"id":1},{"id":2}])", &actx, &schema);
   ASSERT_TRUE(a) << actx.fError;

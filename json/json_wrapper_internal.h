@@ -1,4 +1,4 @@
-// Pieces shared by the sources of JSONWrapper: the catch-all guard of the interface
+// Helpers shared by the sources of JSONWrapper: the catch-all guard of the interface
 // operations, the caller-buffer protocol, member lookup and the kind error.
 #ifndef HORALUNE_JSON_JSON_WRAPPER_INTERNAL_H_
 #define HORALUNE_JSON_JSON_WRAPPER_INTERNAL_H_

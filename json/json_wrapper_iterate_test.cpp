@@ -212,6 +212,15 @@ TEST_F(ContextWalk, RefusalsAreCollectedAndRaisedOnceAfterTheWalk) {
   EXPECT_EQ(report.reporter, "Zarnel");
   EXPECT_EQ(report.id, "Error.Zarnel.FunctionError");
   EXPECT_EQ(report.message, "Item '2' has error 'bad'");
+
+  // The collected text is raised as it stands: nothing in it is escaped or doubled.
+  fContext->ClearReports();
+  Walk raw;
+  raw.refuse = {1};
+  raw.raise = "100% 'done'";
+  EXPECT_EQ(doc->Interface_ForEach(&ContextCallback, &raw, fContext.get()), 0);
+  ASSERT_EQ(fContext->Errors().size(), 1u);
+  EXPECT_EQ(fContext->Errors()[0].message, "Item '1' has error '100% 'done''");
 }
 
 TEST_F(ContextWalk, AtMostTwentyRefusalsAreCollected) {

@@ -79,6 +79,7 @@ TEST(JSONWrapperRead, TypedMemberReadsConvertRefuseAndReport) {
        {0, "77"},
        Warning("Member 'abc' is no 32 bit unsigned integer")},
       {"GetUInt", kGetUInt, "big", {1, "2147483648"}, Ok()},
+      {"GetUInt", kGetUInt, "u", {0, "77"}, Warning("Member 'u' is no 32 bit unsigned integer")},
       {"GetInt64", kGetInt64, "neg", {1, "-1"}, Ok()},
       {"GetInt64", kGetInt64, "u", {0, "0"}, Warning("Member 'u' is no integer")},
       {"GetInt64", kGetInt64, "o", {0, "0"}, Warning("Member 'o' is no integer")},
@@ -295,21 +296,29 @@ TEST(JSONWrapperRead, KindTestsOfTheRoot) {
       {"[]", ".........A."},
       {"{}", "..........O"},
   };
-  using Test = unsigned char (IJSON::*)() const;
+  using Test = unsigned char (*)(const IJSON&);
   const Test tests[] = {
-      &IJSON::Interface_IsNull,   &IJSON::Interface_IsBool,   &IJSON::Interface_IsNumber,
-      &IJSON::Interface_IsDouble, &IJSON::Interface_IsInt,    &IJSON::Interface_IsUInt,
-      &IJSON::Interface_IsInt64,  &IJSON::Interface_IsUInt64, &IJSON::Interface_IsString,
-      &IJSON::Interface_IsArray,  &IJSON::Interface_IsObject};
+      [](const IJSON& d) { return d.Interface_IsNull(); },
+      [](const IJSON& d) { return d.Interface_IsBool(); },
+      [](const IJSON& d) { return d.Interface_IsNumber(); },
+      [](const IJSON& d) { return d.Interface_IsDouble(); },
+      [](const IJSON& d) { return d.Interface_IsInt(); },
+      [](const IJSON& d) { return d.Interface_IsUInt(); },
+      [](const IJSON& d) { return d.Interface_IsInt64(); },
+      [](const IJSON& d) { return d.Interface_IsUInt64(); },
+      [](const IJSON& d) { return d.Interface_IsString(); },
+      [](const IJSON& d) { return d.Interface_IsArray(); },
+      [](const IJSON& d) { return d.Interface_IsObject(); },
+  };
   for (const auto& row : rows) {
     DocPtr doc = Doc(row.root);
     for (size_t i = 0; i < 11; ++i) {
       SCOPED_TRACE(std::string(row.root) + " column " + std::to_string(i));
-      EXPECT_EQ(((*doc).*tests[i])(), row.kinds[i] != '.');
+      EXPECT_EQ(tests[i](*doc), row.kinds[i] != '.');
     }
   }
   DocPtr empty = EmptyRootDoc();
-  for (Test test : tests) EXPECT_EQ(((*empty).*test)(), 0);
+  for (Test test : tests) EXPECT_EQ(test(*empty), 0);
 }
 
 TEST(JSONWrapperRead, RootConversionsGiveZeroAfterAFailure) {
