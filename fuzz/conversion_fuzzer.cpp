@@ -2,9 +2,8 @@
 // texts, seconds, modes and context offsets.
 //
 // Input, one piece per line: mode bits (decimal: 1 UTC, 2 remove a leading zero, 4 strip
-// the default date from reports), the offset in seconds (decimal; "nan", "inf" and
-// values beyond 32 bits too),
-// seconds (decimal, unsigned), the format, then the text (the rest).
+// the default date from reports), the offset in seconds (decimal; "nan", "inf" and values
+// beyond 32 bits too), seconds (decimal, unsigned), the format, then the text (the rest).
 //
 // Checked: formatted text stays under 100 bytes; at most one report per call, always the
 // module's own; and the ISO form of any instant from the epoch to year 9999 parses back to

@@ -30,12 +30,12 @@
 
 #include "fuzz_input.h"
 #include "host.h"
+#include "module_fuzz_support.h"
 #include "module_path.h"
 
 namespace {
 
 constexpr size_t kMaxInput = 4096;
-constexpr int64_t kPinnableSeconds = std::numeric_limits<int64_t>::max() / 1000;
 
 using horalune_fuzz::FuzzCheck;
 using zhost::Variant;
@@ -104,16 +104,6 @@ void CheckStatus(uint32_t status, int argc) {
             "the status gives a known reason");
 }
 
-void CheckReports(const zhost::Context& context) {
-  for (const zhost::ErrorReport& report : context.Errors()) {
-    FuzzCheck(report.severity == 2, "reports have severity 2");
-    FuzzCheck(report.reporter == "Horalune", "reports name the module");
-    FuzzCheck(
-        report.id == "Error.Zarnel.InvalidArgument" || report.id == "Error.Zarnel.FunctionError",
-        "reports use the module's identifiers");
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -135,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zhost::Function& function = *sFunctions[in.Byte() % sFunctions.size()];
   const uint8_t contextBits = in.Byte();
   const int32_t offset = in.Integral<int32_t>();
-  zhost::PinClock(in.Integral<int64_t>() % kPinnableSeconds);
+  horalune_fuzz::PinFuzzedClock(in.Integral<int64_t>());
   const int variantsBefore = zhost::LiveVariants();
   {
     Zarnel::AutoRefPtr<zhost::Context> context = sHost->NewContext();
@@ -162,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zhost::CallResult r =
         sHost->CallRaw(*context, function, argc, count == 0xFF ? nullptr : argv.data());
     CheckStatus(r.status, argc);
-    CheckReports(*context);
+    horalune_fuzz::CheckReports(*context, true);
     // A timestamp the call made or changed is still sound.
     if (r.value && r.value->Object() != nullptr) {
       context->ClearReports();

@@ -4,6 +4,7 @@
 #define HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_
 
 #include <cstdint>
+#include <string>
 
 #include "Zjson.h"
 
@@ -63,6 +64,14 @@ struct ReadOptions {
 
   const JsonCompiledObjectContext* Schema() const { return withSchema ? &FuzzSchema() : nullptr; }
 };
+
+// Whether a tree whose JSON text this is may hold a NaN or an infinity (MessagePack input and
+// document operations can make them). NaN equals nothing, and the writer's "nan" and "inf"
+// do not read back, so round-trip checks leave such trees out; a string that merely contains
+// the letters is left out too, which only costs a check.
+inline bool MayHoldNonFinite(const std::string& text) {
+  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
 
 }  // namespace horalune_fuzz
 

@@ -29,7 +29,11 @@ void CheckRead(const JsonAutoRefPtr<T>& value, const ParserContext& ctx) {
   std::string pretty;
   value->WriteToStringPretty(pretty, "  ", "\n");
   JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*value);
-  FuzzCheck(copy && *copy == *value, "a deep copy equals its source");
+  FuzzCheck(static_cast<bool>(copy), "every tree can be copied");
+  // MessagePack input (detected) may hold a NaN, which equals nothing.
+  if (!horalune_fuzz::MayHoldNonFinite(compact)) {
+    FuzzCheck(*copy == *value, "a deep copy equals its source");
+  }
 }
 
 }  // namespace

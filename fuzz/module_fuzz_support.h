@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "fuzz_input.h"
 #include "zhost.h"
@@ -20,12 +21,23 @@ inline Zarnel::AutoRefPtr<zhost::Context> ContextWithOffset(double offset) {
   return context;
 }
 
-// Every error the module raised in the context is an invalid-argument error of the module.
-inline void CheckReports(const zhost::Context& context) {
+// Pins the clock the module reads to seconds. The pinned clock counts milliseconds in 64
+// bits, so seconds beyond that are wrapped into its range (about 292 million years either
+// way). Unpin before the input ends: libFuzzer reads the same clock between inputs.
+inline void PinFuzzedClock(int64_t seconds) {
+  constexpr int64_t kPinnable = std::numeric_limits<int64_t>::max() / 1000;
+  zhost::PinClock(seconds % kPinnable);
+}
+
+// Every error the module raised in the context is one of its own: an invalid-argument error,
+// or (callFailures) the report of a call that an exception stopped.
+inline void CheckReports(const zhost::Context& context, bool callFailures = false) {
   for (const zhost::ErrorReport& report : context.Errors()) {
     FuzzCheck(report.severity == 2, "reports have severity 2");
     FuzzCheck(report.reporter == "Horalune", "reports name the module");
-    FuzzCheck(report.id == "Error.Zarnel.InvalidArgument", "reports are invalid-argument errors");
+    FuzzCheck(report.id == "Error.Zarnel.InvalidArgument" ||
+                  (callFailures && report.id == "Error.Zarnel.FunctionError"),
+              "reports use the module's identifiers");
     FuzzCheck(!report.message.empty(), "reports say what went wrong");
   }
 }

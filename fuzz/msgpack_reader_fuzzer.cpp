@@ -29,7 +29,7 @@ void CheckRead(const JsonAutoRefPtr<T>& value, const ParserContext& ctx) {
   value->WriteToString(text);
   JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*value);
   FuzzCheck(static_cast<bool>(copy), "every tree can be copied");
-  if (text.find("nan") == std::string::npos) {
+  if (!horalune_fuzz::MayHoldNonFinite(text)) {
     FuzzCheck(*copy == *value, "a deep copy equals its source");
   }
 }

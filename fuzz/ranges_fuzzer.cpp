@@ -8,7 +8,6 @@
 // each single-number token; every report is the module's own.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -21,7 +20,6 @@
 namespace {
 
 constexpr size_t kMaxInput = 4096;
-constexpr int64_t kPinnableSeconds = std::numeric_limits<int64_t>::max() / 1000;
 
 }  // namespace
 
@@ -29,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using horalune_fuzz::FuzzCheck;
   if (size > kMaxInput) return 0;
   horalune_fuzz::FuzzInput in(data, size);
-  // The pinned clock counts milliseconds in 64 bits (see token_formats_fuzzer.cpp).
-  zhost::PinClock(in.LineNumber() % kPinnableSeconds);
+  horalune_fuzz::PinFuzzedClock(in.LineNumber());
   auto context = horalune_fuzz::ContextWithOffset(in.LineReal());
   const std::string expression = in.Line();
   const std::string second = in.Rest();

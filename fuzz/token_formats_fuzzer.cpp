@@ -8,7 +8,6 @@
 // refusal is the last report).
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "fuzz_input.h"
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr size_t kMaxInput = 4096;
-constexpr int64_t kPinnableSeconds = std::numeric_limits<int64_t>::max() / 1000;
 
 }  // namespace
 
@@ -27,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using horalune_fuzz::FuzzCheck;
   if (size > kMaxInput) return 0;
   horalune_fuzz::FuzzInput in(data, size);
-  // The pinned clock counts milliseconds in 64 bits; seconds beyond that are wrapped into
-  // its range (years up to about 292 million either way).
-  zhost::PinClock(in.LineNumber() % kPinnableSeconds);
+  horalune_fuzz::PinFuzzedClock(in.LineNumber());
   auto context = horalune_fuzz::ContextWithOffset(in.LineReal());
   const std::string pattern = in.Rest();
 

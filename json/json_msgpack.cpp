@@ -1,6 +1,7 @@
 // The MessagePack codec: the encoder of every value class and the decoder.
 #include "json_msgpack.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -253,6 +254,21 @@ inline size_t Left(const char* p, const char* end) { return static_cast<size_t>(
 
 // Reads an n-byte big-endian unsigned number at p; the caller checked that n bytes are there.
 uint64_t ReadBig(const char*& p, size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The common widths in one load and a byte swap.
+  if (n == 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    p += 8;
+    return __builtin_bswap64(v);
+  }
+  if (n == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    p += 4;
+    return __builtin_bswap32(v);
+  }
+#endif
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
   p += n;
@@ -291,10 +307,47 @@ bool ReadCount(const char*& p, const char* end, size_t n, ParserContext& ctx, si
   return true;
 }
 
+// Room reserved for a container from its header's count. Every entry takes at least one byte
+// (a member two), so a count above what is left is a lie and cannot be trusted; and since
+// each open container keeps its room while its children are read, the room per container is
+// capped too, so that deeply nested headers with false counts cannot claim much memory.
+constexpr size_t kMaxReservedElements = 4096;
+constexpr size_t kMaxReservedMembers = 256;
+
+inline size_t ReservedCount(size_t count, size_t left, size_t cap) {
+  return std::min(count, std::min(left, cap));
+}
+
 JsonValue* ReadMap(const char*& p, const char* end, size_t count, ParserContext& ctx,
                    const JsonCompiledObjectContext* schema) {
   if (schema) return JsonCompiledObject::ParseFromMsgPack(p, end, count, ctx, schema);
   return JsonObject::ParseFromMsgPack(p, end, count, ctx);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a string whose code was read: on success text points at them, n is their
+// count and p is past them.
+bool ReadStringBytes(unsigned char code, const char*& p, const char* end, ParserContext& ctx,
+                     const char*& text, size_t& n) {
+  if (code >= 0xA0 && code <= 0xBF) {
+    n = code & 0x1F;
+  } else if (code >= 0xD9 && code <= 0xDB) {
+    const size_t field = code == 0xD9 ? 1 : code == 0xDA ? 2 : 4;
+    if (!ReadCount(p, end, field, ctx, n)) return false;
+  } else {
+    ctx.fError = "string expected";
+    return false;
+  }
+  if (Left(p, end) < n) {
+    ctx.fError = "unexpected end of input";
+    return false;
+  }
+  text = p;
+  p += n;
+  return true;
 }
 
 }  // namespace
@@ -329,10 +382,11 @@ JsonValue* JsonValue::ParseFromMsgPack(const char*& p, const char* end, ParserCo
   if (code <= 0x8F) return ReadMap(p, end, code & 0x0F, ctx, schema);
   if (code <= 0x9F) return JsonArray::ParseFromMsgPack(p, end, code & 0x0F, ctx, schema);
   if (code <= 0xBF || (code >= 0xD9 && code <= 0xDB)) {
-    std::string s;
-    if (!ParseStringFromMsgPack(code, p, end, ctx, s)) return nullptr;
+    const char* text = nullptr;
+    size_t n = 0;
+    if (!ReadStringBytes(code, p, end, ctx, text, n)) return nullptr;
     bool skip = ctx.fAllowNonUTF8;
-    return new JsonString(std::move(s), &skip, nullptr);  // invalid UTF-8 becomes ""
+    return new JsonString(std::string(text, n), &skip, nullptr);  // invalid UTF-8 becomes ""
   }
   size_t count = 0;
   switch (code) {
@@ -396,15 +450,24 @@ JsonObject* JsonObject::ParseFromMsgPack(const char*& p, const char* end, size_t
                                          ParserContext& ctx) {
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
-  // No room is reserved from the count: data that lies about it ends in an error first.
   JsonAutoRefPtr<JsonObject> object(new JsonObject(ctx.fKeepOrder));
-  std::string key;
+  object->fMembers.Reserve(ReservedCount(count, Left(p, end) / 2, kMaxReservedMembers));
   for (size_t i = 0; i < count; ++i) {
     if (p >= end) return Fail<JsonObject>(ctx, "unexpected end of input");
     const unsigned char code = static_cast<unsigned char>(*p++);
-    if (!ParseStringFromMsgPack(code, p, end, ctx, key)) return nullptr;
+    const char* keyText = nullptr;
+    size_t keySize = 0;
+    if (!ReadStringBytes(code, p, end, ctx, keyText, keySize)) return nullptr;
+    // The key is made only once its value is read, straight into the string the map keeps.
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, nullptr);
     if (!value) return nullptr;
+    std::string key;
+    try {
+      key = std::string(keyText, keySize);
+    } catch (...) {
+      value->Release();
+      throw;
+    }
     // A key that is not valid UTF-8 is left out (the insert releases its value).
     if (!object->InsertValueInternal(std::move(key), value, false) && ctx.fStrict) {
       return Fail<JsonObject>(ctx, "duplicate key");
@@ -419,6 +482,7 @@ JsonArray* JsonArray::ParseFromMsgPack(const char*& p, const char* end, size_t c
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
   JsonAutoRefPtr<JsonArray> array(new JsonArray);
+  array->fValues.reserve(ReservedCount(count, Left(p, end), kMaxReservedElements));
   for (size_t i = 0; i < count; ++i) {
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, schema);
     if (!value) return nullptr;

@@ -27,6 +27,32 @@ constexpr size_t kRangeCheckDigits = 300;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The end of the run of digits from p on (p itself when there is none). Long runs (the
+// fraction digits of reals) are checked eight bytes at a time: a word of digits has no high
+// bit set in itself, in itself plus 0x46 per byte or in itself minus 0x30 per byte, and the
+// lowest byte that is not a digit always sets one; any flag sends the word to the byte loop.
+inline size_t SkipDigits(const char* s, size_t p, size_t n) {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  while (p + 8 <= n) {
+    uint64_t w;
+    std::memcpy(&w, s + p, 8);
+    const uint64_t notDigit = ((w + kOnes * 0x46) | (w - kOnes * 0x30) | w) & kHigh;
+    if (notDigit) break;
+    p += 8;
+  }
+#endif
+  while (p < n && IsDigit(s[p])) ++p;
+  return p;
+}
+
+// Whitespace skipping with the common case, no whitespace at all, decided inline.
+inline void SkipSpace(const std::string& text, ParserContext& ctx) {
+  if (ctx.fPos < text.size() && static_cast<unsigned char>(text[ctx.fPos]) > ' ') return;
+  JsonValue::SkipWhitespace(text, ctx);
+}
+
 // Members of the objects being read, gathered so that each object is built with room for
 // exactly its members. One stack per thread serves all nested objects of a read: an object
 // uses the entries above the height it found, and leaves the stack at that height.
@@ -165,10 +191,8 @@ void JsonValue::SkipWhitespace(const std::string& text, ParserContext& ctx) {
   while (p < n) {
     const char c = s[p];
     if (c == ' ' || c == '\t') {
-      ++p;
-      // Indentation comes in long runs of blanks: skip them eight at a time.
-      uint64_t w;
-      while (p + 8 <= n && (std::memcpy(&w, s + p, 8), w == 0x2020202020202020ULL)) p += 8;
+      // Indentation comes in long runs of blanks: skip them a block at a time.
+      p = json_internal::SkipBlanks(s, p + 1, n);
     } else if (c == '\r' || c == '\n') {
       ++p;
       if (p < n && (s[p] == '\r' || s[p] == '\n') && s[p] != c) ++p;  // CR LF or LF CR
@@ -241,19 +265,19 @@ JsonValue* JsonValue::Parse(const std::string& text, ParserContext& ctx,
     case '[':
       return JsonArray::Parse(text, ctx, schema);
     case 't':
-      if (n - p >= 4 && text.compare(p, 4, "true") == 0) {
+      if (n - p >= 4 && std::memcmp(text.data() + p, "true", 4) == 0) {
         ctx.fPos += 4;
         return new JsonTrue;
       }
       break;
     case 'f':
-      if (n - p >= 5 && text.compare(p, 5, "false") == 0) {
+      if (n - p >= 5 && std::memcmp(text.data() + p, "false", 5) == 0) {
         ctx.fPos += 5;
         return new JsonFalse;
       }
       break;
     case 'n':
-      if (n - p >= 4 && text.compare(p, 4, "null") == 0) {
+      if (n - p >= 4 && std::memcmp(text.data() + p, "null", 4) == 0) {
         ctx.fPos += 4;
         return new JsonNull;
       }
@@ -303,10 +327,9 @@ JsonValue* JsonValue::ParseNumber(const std::string& text, ParserContext& ctx) {
   if (p < n && s[p] == '.') {
     real = true;
     ++p;
-    while (p < n && IsDigit(s[p])) {
-      ++p;
-      ++fraction;
-    }
+    const size_t fractionStart = p;
+    p = SkipDigits(s, p, n);
+    fraction = static_cast<int>(p - fractionStart);
     if (fraction == 0) return Fail<JsonValue>(ctx, "minimum one digit after decimal dot required");
     digits += fraction;
   }
@@ -455,7 +478,7 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
   std::vector<JsonMemberMap::value_type>& stack = MemberStack();
   MemberStackGuard members(stack);
   ++ctx.fPos;
-  SkipWhitespace(text, ctx);
+  SkipSpace(text, ctx);
   char previous = '{';
   std::string key;
   for (;;) {
@@ -464,7 +487,7 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
     if (token == '}') {
       if (previous == ',') return Fail<JsonObject>(ctx, "object list must not end with a comma");
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       break;
     }
     if (token == ',') {
@@ -472,7 +495,7 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
         return Fail<JsonObject>(ctx, "expected key value pair in front before comma");
       }
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     } else {
       if (previous != ',' && members.Count() != 0) {
         return Fail<JsonObject>(ctx, "comma separator expected between key value pairs");
@@ -481,10 +504,10 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
         ctx.fError += kWhileKey;
         return nullptr;
       }
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       if (ctx.fPos >= n || text[ctx.fPos] != ':') return Fail<JsonObject>(ctx, "colon expected");
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       JsonValue* value = JsonValue::Parse(text, ctx, nullptr);
       if (!value) {
         ctx.fError += kWhileValue;
@@ -496,7 +519,7 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
         value->Release();
         throw;
       }
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     }
     previous = token;
   }
@@ -522,7 +545,7 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
   std::vector<JsonValue*>& stack = ElementStack();
   ElementStackGuard elements(stack);
   ++ctx.fPos;
-  SkipWhitespace(text, ctx);
+  SkipSpace(text, ctx);
   char previous = '[';
   for (;;) {
     if (ctx.fPos >= n) return Fail<JsonArray>(ctx, "illegal array");
@@ -530,7 +553,7 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
     if (token == ']') {
       if (previous == ',') return Fail<JsonArray>(ctx, "array must not end with comma");
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       break;
     }
     if (token == ',') {
@@ -538,7 +561,7 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
         return Fail<JsonArray>(ctx, "expected value in front before comma");
       }
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     } else {
       if (previous != ',' && elements.Count() != 0) {
         return Fail<JsonArray>(ctx, "comma separator expected between values");
@@ -552,7 +575,7 @@ JsonArray* JsonArray::Parse(const std::string& text, ParserContext& ctx,
         value->Release();
         throw;
       }
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     }
     previous = token;
   }
@@ -574,7 +597,7 @@ JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserCon
   JsonAutoRefPtr<JsonCompiledObject> object(new JsonCompiledObject(schema));
   ++ctx.fPos;
   SkipBOM(text, ctx);
-  SkipWhitespace(text, ctx);
+  SkipSpace(text, ctx);
   char previous = '{';
   std::string key;
   for (;;) {
@@ -585,7 +608,7 @@ JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserCon
         return Fail<JsonCompiledObject>(ctx, "object list must not end with comma");
       }
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       return object.release();
     }
     if (token == ',') {
@@ -593,7 +616,7 @@ JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserCon
         return Fail<JsonCompiledObject>(ctx, "expected key value pair in front before comma");
       }
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     } else {
       if (previous != ',' && previous != '{') {
         return Fail<JsonCompiledObject>(ctx, "comma separator expected between key value pairs");
@@ -603,14 +626,14 @@ JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserCon
         ctx.fError += kWhileCompiledValue;
         return nullptr;
       }
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       if (key.empty() || ctx.fPos >= n || text[ctx.fPos] != ':') {
         ctx.fError = "colon expected";
         ctx.fError += kWhileCompiledValue;
         return nullptr;
       }
       ++ctx.fPos;
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
       const size_t index = schema->GetIndexForKey(key);
       JsonValue* value = nullptr;
       if (index == JsonCompiledObjectContext::sMaxIndex) {
@@ -638,7 +661,7 @@ JsonCompiledObject* JsonCompiledObject::Parse(const std::string& text, ParserCon
       } else {
         object->InsertValueInternal(index, value);
       }
-      SkipWhitespace(text, ctx);
+      SkipSpace(text, ctx);
     }
     previous = token;
   }

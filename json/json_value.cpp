@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "json_scan.h"
+
 void JsonUseCounted::AddRef() const noexcept { fUseCount.fetch_add(1, std::memory_order_relaxed); }
 
 bool JsonUseCounted::Release() const noexcept {
@@ -48,19 +50,15 @@ bool JsonValue::IsUTF8(const std::string& text, size_t* position) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
-    // Runs of ASCII go eight bytes at a time (accepting them one by one gives the same answer).
-    while (i + 8 < n) {
-      uint64_t chunk;
-      std::memcpy(&chunk, s + i, 8);
-      if (chunk & 0x8080808080808080ULL) break;
-      i += 8;
-    }
     const unsigned char c = s[i];
-    size_t follow;
     if (c < 0x80) {
-      ++i;
+      // A run of ASCII: skipped a block at a time up to its first byte with the high bit set
+      // (accepting the bytes one by one gives the same answer).
+      i = json_internal::SkipAscii(s, i + 1, n);
       continue;
-    } else if ((c & 0xE0) == 0xC0) {
+    }
+    size_t follow;
+    if ((c & 0xE0) == 0xC0) {
       follow = 1;
     } else if ((c & 0xF0) == 0xE0) {
       follow = 2;

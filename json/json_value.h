@@ -26,6 +26,7 @@
 
 #include "JsonAutoRefPtr.h"
 #include "json_parser_context.h"
+#include "json_pool.h"
 
 class BigEndianWriter;
 class JsonCompiledObjectContext;
@@ -69,6 +70,11 @@ class JsonValue : public JsonUseCounted {
   static const char* const fTypeStrings[9];
 
   ~JsonValue() override;
+
+  // Values live in the block pool (json_pool.h), so making and dropping the many small nodes
+  // of a document skips the general allocator; any thread may release a value.
+  static void* operator new(size_t size) { return json_internal::PoolAllocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { json_internal::PoolFree(p, size); }
 
   // Appends the compact JSON text of the value.
   virtual void AppendToString(std::string& out) const = 0;

@@ -1,5 +1,6 @@
 // Every declaration of the module called from 16 threads at once, each thread with its own
-// context, offset and objects, as a host runs scripts side by side. The module is loaded
+// context, offset and objects, as a host runs scripts side by side; and documents used from
+// many threads as the host may use them. The module is loaded
 // but no declaration has run before the threads are released together, so its one-time
 // statics (user-data identifiers, constant texts, compiled patterns) are first reached
 // concurrently. Built as its own executable: each test runs in a fresh process. Run under
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "JSONWrapper.h"
 #include "module_host.h"
 #include "reliability_support.h"
 
@@ -86,6 +88,65 @@ TEST(Concurrency, EveryDeclarationFromSixteenThreads) {
   EXPECT_EQ(host.LiveObjects(), 0);
   EXPECT_EQ(zhost::LiveVariants(), variantsBefore);
   zhost::UnpinClock();
+}
+
+// One document's status and message read from many threads while one thread keeps setting
+// them by its operations, and other threads parse into documents of their own: the status
+// is the only shared state of a document, and the reader and writer share none.
+TEST(Concurrency, StatusReadsWhileOtherDocumentsParse) {
+  using Zarnel::IJSON;
+  using Zarnel::JSON::JSONWrapper;
+  constexpr int kOperations = 2000;
+  const std::string kMissText = "Could not find member 'missing'";
+  Zarnel::AutoRefPtr<JSONWrapper> shared = JSONWrapper::Create("{\"a\":1.5}", true);
+  ASSERT_TRUE(shared);
+
+  StartLine start(kThreads);
+  std::atomic<int> wrongReads{0};
+  std::atomic<int> wrongParses{0};
+  std::vector<std::thread> threads;
+  // The one thread that uses the shared document's tree: a miss sets an error, a hit clears it.
+  threads.emplace_back([&] {
+    start.ArriveAndWait();
+    double value = 0;
+    for (int i = 0; i < kOperations; ++i) {
+      shared->Interface_GetDouble(i % 2 == 0 ? "missing" : "a", &value);
+    }
+  });
+  for (int t = 1; t < kThreads / 2; ++t) {
+    threads.emplace_back([&] {
+      start.ArriveAndWait();
+      char message[128];
+      for (int i = 0; i < kOperations; ++i) {
+        const IJSON::Status status = shared->Interface_GetErrorStatus();
+        shared->Interface_GetErrorMessage(message, sizeof message, nullptr);
+        const std::string text = message;
+        if ((status != IJSON::kStatusOk && status != IJSON::kStatusError) ||
+            (!text.empty() && text != kMissText)) {
+          wrongReads.fetch_add(1);
+        }
+      }
+    });
+  }
+  for (int t = kThreads / 2; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.ArriveAndWait();
+      Zarnel::AutoRefPtr<JSONWrapper> own = JSONWrapper::CreateNull();
+      for (int i = 0; i < kOperations / 10; ++i) {
+        const std::string text = "{\"thread\":" + std::to_string(t) + ",\"items\":[" +
+                                 std::to_string(i) + ",2.5,\"x\",true,null,{\"k\":[]}]}";
+        std::string back;
+        if (!own->Interface_Parse(text.c_str()) || (own->ToString(back, ""), back != text) ||
+            own->Interface_Parse("{\"broken\":") ||
+            own->Interface_GetErrorStatus() != IJSON::kStatusError) {
+          wrongParses.fetch_add(1);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrongReads.load(), 0);
+  EXPECT_EQ(wrongParses.load(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 foreach(name host_faults concurrency)
   horalune_add_test(${name}_tests
     SOURCES ${name}_test.cpp
-    LIBS zhost zhost_clock ${CMAKE_DL_LIBS})
+    LIBS zhost zhost_clock horalune_json_adapter ${CMAKE_DL_LIBS})
   # The pinned clock's time() and clock_gettime() must be what the loaded module calls.
   set_target_properties(${name}_tests PROPERTIES ENABLE_EXPORTS ON)
   add_dependencies(${name}_tests Horalune)

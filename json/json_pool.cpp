@@ -1,0 +1,217 @@
+#include "json_pool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HORALUNE_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HORALUNE_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef HORALUNE_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define HORALUNE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define HORALUNE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define HORALUNE_POISON(p, n) ((void)(p), (void)(n))
+#define HORALUNE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace json_internal {
+namespace {
+
+constexpr size_t kClasses = kPoolMaxSize / kPoolGranule;
+constexpr size_t kSlabBytes = 64 * 1024;
+// A thread keeps at most this many free blocks per class before it hands a batch over.
+constexpr size_t kBatchBlocks = 1024;
+
+struct FreeBlock {
+  FreeBlock* fNext;
+};
+
+struct Batch {
+  FreeBlock* fHead;
+  size_t fCount;
+};
+
+inline size_t ClassOf(size_t size) { return (size + kPoolGranule - 1) / kPoolGranule - 1; }
+inline size_t ClassBytes(size_t cls) { return (cls + 1) * kPoolGranule; }
+
+// The lists all threads share. Never destroyed, so that values released during the exit of
+// the process (after static destructors ran) still find it; its slabs stay reachable.
+struct Shared {
+  std::mutex fMutex;
+  std::vector<Batch> fBatches[kClasses];
+  // The number of batches per class, read without the mutex so that a thread cutting new
+  // blocks does not take it while the shared list is empty.
+  std::atomic<size_t> fBatchCount[kClasses] = {};
+  std::vector<void*> fSlabs;
+};
+
+Shared& TheShared() {
+  static Shared* shared = new Shared;
+  return *shared;
+}
+
+void PutBatch(size_t cls, FreeBlock* head, size_t count) noexcept {
+  if (!head) return;
+  Shared& shared = TheShared();
+  std::lock_guard<std::mutex> lock(shared.fMutex);
+  try {
+    shared.fBatches[cls].push_back(Batch{head, count});
+    shared.fBatchCount[cls].store(shared.fBatches[cls].size(), std::memory_order_relaxed);
+  } catch (...) {
+    // No room to record the batch: its blocks are lost to the pool but stay valid memory.
+  }
+}
+
+bool TakeBatch(size_t cls, Batch& out) noexcept {
+  Shared& shared = TheShared();
+  if (shared.fBatchCount[cls].load(std::memory_order_relaxed) == 0) return false;
+  std::lock_guard<std::mutex> lock(shared.fMutex);
+  std::vector<Batch>& batches = shared.fBatches[cls];
+  if (batches.empty()) return false;
+  out = batches.back();
+  batches.pop_back();
+  shared.fBatchCount[cls].store(batches.size(), std::memory_order_relaxed);
+  return true;
+}
+
+char* NewSlab() {
+  char* slab = static_cast<char*>(::operator new(kSlabBytes));
+  Shared& shared = TheShared();
+  {
+    std::lock_guard<std::mutex> lock(shared.fMutex);
+    try {
+      shared.fSlabs.push_back(slab);
+    } catch (...) {
+      ::operator delete(slab);
+      throw;
+    }
+  }
+  HORALUNE_POISON(slab, kSlabBytes);
+  return slab;
+}
+
+// One thread's free lists and the rest of its current slab. On thread exit the lists go to
+// the shared ones.
+struct ThreadCache {
+  FreeBlock* fFree[kClasses] = {};
+  size_t fCount[kClasses] = {};
+  char* fBump = nullptr;
+  char* fBumpEnd = nullptr;
+
+  ~ThreadCache();
+};
+
+// Set once the calling thread's cache is destroyed; later calls use the shared lists.
+thread_local bool tCacheGone = false;
+thread_local ThreadCache tCache;
+
+ThreadCache::~ThreadCache() {
+  tCacheGone = true;
+  for (size_t cls = 0; cls < kClasses; ++cls) {
+    PutBatch(cls, fFree[cls], fCount[cls]);
+    fFree[cls] = nullptr;
+    fCount[cls] = 0;
+  }
+  // The rest of the slab is abandoned: it stays allocated and reachable through the registry.
+}
+
+inline FreeBlock* Pop(FreeBlock*& head, size_t bytes) {
+  FreeBlock* block = head;
+  HORALUNE_UNPOISON(block, bytes);
+  head = block->fNext;
+  return block;
+}
+
+inline void Push(FreeBlock*& head, void* p, size_t bytes) {
+  FreeBlock* block = static_cast<FreeBlock*>(p);
+  block->fNext = head;
+  head = block;
+  HORALUNE_POISON(block, bytes);
+}
+
+void* AllocateSlow(ThreadCache* cache, size_t cls) {
+  const size_t bytes = ClassBytes(cls);
+  Batch batch{};
+  if (TakeBatch(cls, batch)) {
+    FreeBlock* head = batch.fHead;
+    void* block = Pop(head, bytes);
+    if (cache) {
+      cache->fFree[cls] = head;
+      cache->fCount[cls] = batch.fCount - 1;
+    } else {
+      PutBatch(cls, head, batch.fCount - 1);
+    }
+    return block;
+  }
+  if (!cache) return ::operator new(bytes);  // the thread is exiting: joins the pool on free
+  if (static_cast<size_t>(cache->fBumpEnd - cache->fBump) < bytes) {
+    cache->fBump = NewSlab();
+    cache->fBumpEnd = cache->fBump + kSlabBytes;
+  }
+  void* block = cache->fBump;
+  cache->fBump += bytes;
+  HORALUNE_UNPOISON(block, bytes);
+  return block;
+}
+
+}  // namespace
+
+void* PoolAllocate(size_t size) {
+  if (size == 0) size = 1;
+  if (size > kPoolMaxSize) return ::operator new(size);
+  const size_t cls = ClassOf(size);
+  if (tCacheGone) return AllocateSlow(nullptr, cls);
+  ThreadCache& cache = tCache;
+  if (cache.fFree[cls]) {
+    --cache.fCount[cls];
+    return Pop(cache.fFree[cls], ClassBytes(cls));
+  }
+  return AllocateSlow(&cache, cls);
+}
+
+void PoolFree(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size == 0) size = 1;
+  if (size > kPoolMaxSize) {
+    ::operator delete(p);
+    return;
+  }
+  const size_t cls = ClassOf(size);
+  const size_t bytes = ClassBytes(cls);
+  if (tCacheGone) {
+    FreeBlock* head = nullptr;
+    Push(head, p, bytes);
+    PutBatch(cls, head, 1);
+    return;
+  }
+  ThreadCache& cache = tCache;
+  if (cache.fCount[cls] == kBatchBlocks) {
+    PutBatch(cls, cache.fFree[cls], cache.fCount[cls]);
+    cache.fFree[cls] = nullptr;
+    cache.fCount[cls] = 0;
+  }
+  Push(cache.fFree[cls], p, bytes);
+  ++cache.fCount[cls];
+}
+
+size_t PoolSharedBlocks(size_t size) {
+  if (size == 0 || size > kPoolMaxSize) return 0;
+  Shared& shared = TheShared();
+  std::lock_guard<std::mutex> lock(shared.fMutex);
+  size_t n = 0;
+  for (const Batch& batch : shared.fBatches[ClassOf(size)]) n += batch.fCount;
+  return n;
+}
+
+size_t PoolBatchBlocks() { return kBatchBlocks; }
+
+}  // namespace json_internal
