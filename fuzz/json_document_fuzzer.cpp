@@ -18,7 +18,7 @@
 //
 // Checked: every operation leaves a known status; caller buffers get length + 1 and are
 // written only when the text fits; a clone equals its source and a serialised document
-// reads back to the same text (NaN and infinities excepted); no leak (LeakSanitizer).
+// reads back to the same values (NaN and infinities excepted); no leak (LeakSanitizer).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +35,9 @@ namespace {
 
 constexpr size_t kMaxInput = 16 * 1024;
 constexpr size_t kMaxOperations = 64;
+// Copying a document into itself doubles it; a few copies are enough to test them, and more
+// would only make each input slower.
+constexpr int kMaxCopiesIn = 8;
 
 using horalune_fuzz::FuzzCheck;
 using Zarnel::AutoRefPtr;
@@ -113,14 +116,17 @@ void CheckCopies(IJSON& json) {
   FuzzCheck(json.Interface_Serialize(form.data(), size) == size, "the serialised form fits");
   AutoRefPtr<JSONWrapper> back = JSONWrapper::CreateNull();
   const uint64_t read = back->Interface_Deserialize(form.data(), size);
-  // Compared as text: the reader turns some integers into reals (-2^63 reads as a real). The
+  // The values come back, though not always in the same form: the reader turns -2^63 into
+  // a real (so the trees differ while the texts agree), and a real written with its digit
+  // count may read back with more digits (so the texts differ while the trees agree). The
   // source's text is taken again, since the comparisons above converted reals kept as text.
   if (comparable) {
     std::string now;
     json.ToString(now, "");
     std::string backText;
     back->ToString(backText, "");
-    FuzzCheck(read == size && backText == now, "the serialised form reads back to the same text");
+    FuzzCheck(read == size && (backText == now || back->Interface_Equals(&json) != 0),
+              "the serialised form reads back to the same values");
   }
   FuzzCheck(back->Interface_Deserialize(form.data(), size - 1) == UINT64_MAX,
             "a cut serialised form is refused");
@@ -138,10 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AutoRefPtr<IJSON> current(document);
   std::vector<AutoRefPtr<IJSON>> kept{current};
 
+  int copiesIn = 0;
   for (size_t n = 0; n < kMaxOperations && !in.Empty(); ++n) {
     const std::string line = in.Line();
     if (line.empty()) continue;
     const char code = line[0];
+    if ((code == 'J' || code == 'j') && ++copiesIn > kMaxCopiesIn) continue;
     const std::string arg = line.substr(1);
     const auto [key, value] = Split(arg);
     const char* k = key.c_str();

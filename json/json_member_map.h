@@ -17,14 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "json_pool.h"
+
 class JsonValue;
 
 class JsonMemberMap {
  public:
   // first: the key; second: (insertion index, value or null for an empty slot).
   using value_type = std::pair<std::string, std::pair<uint64_t, JsonValue*>>;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  // The members of small objects come from the value pool like the values themselves.
+  using Entries = std::vector<value_type, json_internal::PoolAllocator<value_type>>;
+  using iterator = Entries::iterator;
+  using const_iterator = Entries::const_iterator;
 
   JsonMemberMap() = default;
   JsonMemberMap(const JsonMemberMap& other);
@@ -94,7 +98,7 @@ class JsonMemberMap {
   void PlaceInTable(size_t hash, size_t position);
   void Rehash(size_t capacity);
 
-  std::vector<value_type> fEntries;
+  Entries fEntries;
   // Table of positions + 1 (0 marks a free slot); its capacity is fMask + 1, a power of two,
   // or no table at all while fMask is 0. Tables of up to 16 slots (8 members) live inside the
   // map as bytes, so small objects allocate no table; up to 65536 slots (32768 members) take

@@ -318,6 +318,15 @@ inline size_t ReservedCount(size_t count, size_t left, size_t cap) {
   return std::min(count, std::min(left, cap));
 }
 
+// The capacity that appending n elements one at a time leaves (JsonArray's growth rule: one
+// slot, then ten, then doubling), so that reserving it up front changes no array's capacity.
+size_t AppendedCapacity(size_t n) {
+  if (n <= 1) return n;
+  size_t capacity = 10;
+  while (capacity < n) capacity *= 2;
+  return capacity;
+}
+
 JsonValue* ReadMap(const char*& p, const char* end, size_t count, ParserContext& ctx,
                    const JsonCompiledObjectContext* schema) {
   if (schema) return JsonCompiledObject::ParseFromMsgPack(p, end, count, ctx, schema);
@@ -482,7 +491,8 @@ JsonArray* JsonArray::ParseFromMsgPack(const char*& p, const char* end, size_t c
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
   JsonAutoRefPtr<JsonArray> array(new JsonArray);
-  array->fValues.reserve(ReservedCount(count, Left(p, end), kMaxReservedElements));
+  array->fValues.reserve(
+      AppendedCapacity(ReservedCount(count, Left(p, end), kMaxReservedElements)));
   for (size_t i = 0; i < count; ++i) {
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, schema);
     if (!value) return nullptr;

@@ -294,6 +294,31 @@ TEST(JsonMsgPackReader, NestingDepthIsBounded) {
   EXPECT_EQ(ctx.fError, "maximum nesting depth exceeded");
 }
 
+TEST(JsonMsgPackReader, ArraysGetTheCapacityAppendsWouldGive) {
+  // The reader reserves room from the header's count; the capacity must be what appending
+  // the elements one by one gives, for every count, and a false count changes nothing.
+  for (size_t count : {0u, 1u, 2u, 9u, 10u, 11u, 20u, 21u, 100u, 4095u, 4096u, 4097u, 9000u}) {
+    SCOPED_TRACE(count);
+    JsonArray appended;
+    for (size_t i = 0; i < count; ++i) appended.AddValueInternal(new JsonInteger(1LL));
+    std::string packed;
+    ASSERT_TRUE(appended.WriteToMsgPack(packed));
+    ParserContext ctx;
+    JsonAutoRefPtr<JsonArray> read = JsonArray::ReadFromMsgPack(packed, &ctx, nullptr);
+    ASSERT_TRUE(read) << ctx.fError;
+    EXPECT_EQ(read->Size(), count);
+    EXPECT_EQ(read->Capacity(), appended.Capacity());
+  }
+  // Headers claiming more entries than the data holds fail as before.
+  for (const char* hex :
+       {"dc-ff-ff-01", "dd-ff-ff-ff-ff-01-02", "de-ff-ff-a1-61-01", "91-dc-ff-ff-91-dc-ff-ff"}) {
+    SCOPED_TRACE(hex);
+    ParserContext ctx;
+    EXPECT_FALSE(JsonValue::ReadFromMsgPack(Bytes(hex), &ctx, nullptr));
+    EXPECT_EQ(ctx.fError, "unexpected end of input");
+  }
+}
+
 TEST(JsonMsgPackReader, TextReaderHandsOverMapsAndArraysWhenAsked) {
   const std::string packed = Bytes("81a16101");
   ParserContext detect;

@@ -28,8 +28,9 @@ namespace {
 
 constexpr size_t kClasses = kPoolMaxSize / kPoolGranule;
 constexpr size_t kSlabBytes = 64 * 1024;
-// A thread keeps at most this many free blocks per class before it hands a batch over.
-constexpr size_t kBatchBlocks = 1024;
+// A thread keeps at most about this many bytes of free blocks per class before it hands
+// them over as one batch.
+constexpr size_t kBatchBytes = 64 * 1024;
 
 struct FreeBlock {
   FreeBlock* fNext;
@@ -42,6 +43,16 @@ struct Batch {
 
 inline size_t ClassOf(size_t size) { return (size + kPoolGranule - 1) / kPoolGranule - 1; }
 inline size_t ClassBytes(size_t cls) { return (cls + 1) * kPoolGranule; }
+// Blocks per batch, by class (a table: the division would sit on the fast paths).
+struct BatchTable {
+  size_t fBlocks[kClasses];
+  constexpr BatchTable() : fBlocks() {
+    for (size_t cls = 0; cls < kClasses; ++cls)
+      fBlocks[cls] = kBatchBytes / ((cls + 1) * kPoolGranule);
+  }
+};
+constexpr BatchTable kBatchTable;
+inline size_t BatchBlocks(size_t cls) { return kBatchTable.fBlocks[cls]; }
 
 // The lists all threads share. Never destroyed, so that values released during the exit of
 // the process (after static destructors ran) still find it; its slabs stay reachable.
@@ -99,27 +110,40 @@ char* NewSlab() {
   return slab;
 }
 
-// One thread's free lists and the rest of its current slab. On thread exit the lists go to
-// the shared ones.
-struct ThreadCache {
-  FreeBlock* fFree[kClasses] = {};
-  size_t fCount[kClasses] = {};
-  char* fBump = nullptr;
-  char* fBumpEnd = nullptr;
+// One thread's free lists and the rest of its current slab. Trivially destructible and
+// zero-initialised, so reaching it costs no initialisation check; the exit hook below hands
+// its lists to the shared ones when the thread ends.
+enum CacheState : unsigned char { kCacheFresh = 0, kCacheLive = 1, kCacheGone = 2 };
 
-  ~ThreadCache();
+struct ThreadCache {
+  FreeBlock* fFree[kClasses];
+  size_t fCount[kClasses];
+  char* fBump;
+  char* fBumpEnd;
+  CacheState fState;
 };
 
-// Set once the calling thread's cache is destroyed; later calls use the shared lists.
-thread_local bool tCacheGone = false;
 thread_local ThreadCache tCache;
 
-ThreadCache::~ThreadCache() {
-  tCacheGone = true;
+// Registered on a thread's first slow allocation; its destructor runs at the thread's end.
+struct ThreadExitHook {
+  ThreadExitHook() = default;
+  ThreadExitHook(const ThreadExitHook&) = delete;
+  ThreadExitHook& operator=(const ThreadExitHook&) = delete;
+  ~ThreadExitHook();
+  // Forces the construction (and so the registration) of the hook.
+  void Arm() volatile {}
+};
+
+thread_local ThreadExitHook tExitHook;
+
+ThreadExitHook::~ThreadExitHook() {
+  ThreadCache& cache = tCache;
+  cache.fState = kCacheGone;
   for (size_t cls = 0; cls < kClasses; ++cls) {
-    PutBatch(cls, fFree[cls], fCount[cls]);
-    fFree[cls] = nullptr;
-    fCount[cls] = 0;
+    PutBatch(cls, cache.fFree[cls], cache.fCount[cls]);
+    cache.fFree[cls] = nullptr;
+    cache.fCount[cls] = 0;
   }
   // The rest of the slab is abandoned: it stays allocated and reachable through the registry.
 }
@@ -138,69 +162,101 @@ inline void Push(FreeBlock*& head, void* p, size_t bytes) {
   HORALUNE_POISON(block, bytes);
 }
 
-void* AllocateSlow(ThreadCache* cache, size_t cls) {
+// The paths besides taking from and giving to a live thread's list, kept out of line so that
+// those stay short.
+__attribute__((noinline)) void* AllocateSlow(size_t size) {
+  if (size > kPoolMaxSize) return ::operator new(size);
+  const size_t cls = ClassOf(size == 0 ? 1 : size);
   const size_t bytes = ClassBytes(cls);
+  ThreadCache& cache = tCache;
+  if (cache.fState == kCacheFresh) {
+    tExitHook.Arm();
+    cache.fState = kCacheLive;
+  }
+  const bool live = cache.fState == kCacheLive;
+  if (live && cache.fFree[cls]) {
+    --cache.fCount[cls];
+    return Pop(cache.fFree[cls], bytes);
+  }
   Batch batch{};
   if (TakeBatch(cls, batch)) {
     FreeBlock* head = batch.fHead;
     void* block = Pop(head, bytes);
-    if (cache) {
-      cache->fFree[cls] = head;
-      cache->fCount[cls] = batch.fCount - 1;
+    if (live) {
+      cache.fFree[cls] = head;
+      cache.fCount[cls] = batch.fCount - 1;
     } else {
       PutBatch(cls, head, batch.fCount - 1);
     }
     return block;
   }
-  if (!cache) return ::operator new(bytes);  // the thread is exiting: joins the pool on free
-  if (static_cast<size_t>(cache->fBumpEnd - cache->fBump) < bytes) {
-    cache->fBump = NewSlab();
-    cache->fBumpEnd = cache->fBump + kSlabBytes;
+  if (!live) return ::operator new(bytes);  // the thread is ending: joins the pool on free
+  if (static_cast<size_t>(cache.fBumpEnd - cache.fBump) < bytes) {
+    cache.fBump = NewSlab();
+    cache.fBumpEnd = cache.fBump + kSlabBytes;
   }
-  void* block = cache->fBump;
-  cache->fBump += bytes;
+  void* block = cache.fBump;
+  cache.fBump += bytes;
   HORALUNE_UNPOISON(block, bytes);
   return block;
 }
 
-}  // namespace
-
-void* PoolAllocate(size_t size) {
-  if (size == 0) size = 1;
-  if (size > kPoolMaxSize) return ::operator new(size);
-  const size_t cls = ClassOf(size);
-  if (tCacheGone) return AllocateSlow(nullptr, cls);
-  ThreadCache& cache = tCache;
-  if (cache.fFree[cls]) {
-    --cache.fCount[cls];
-    return Pop(cache.fFree[cls], ClassBytes(cls));
-  }
-  return AllocateSlow(&cache, cls);
-}
-
-void PoolFree(void* p, size_t size) noexcept {
+__attribute__((noinline)) void FreeSlow(void* p, size_t size) noexcept {
   if (!p) return;
-  if (size == 0) size = 1;
   if (size > kPoolMaxSize) {
     ::operator delete(p);
     return;
   }
-  const size_t cls = ClassOf(size);
+  const size_t cls = ClassOf(size == 0 ? 1 : size);
   const size_t bytes = ClassBytes(cls);
-  if (tCacheGone) {
+  ThreadCache& cache = tCache;
+  if (cache.fState == kCacheGone) {
     FreeBlock* head = nullptr;
     Push(head, p, bytes);
     PutBatch(cls, head, 1);
     return;
   }
-  ThreadCache& cache = tCache;
-  if (cache.fCount[cls] == kBatchBlocks) {
+  if (cache.fState == kCacheFresh) {
+    // A thread that releases before it ever allocates: its lists must reach the shared ones
+    // when it ends too.
+    tExitHook.Arm();
+    cache.fState = kCacheLive;
+  }
+  if (cache.fCount[cls] >= BatchBlocks(cls)) {
     PutBatch(cls, cache.fFree[cls], cache.fCount[cls]);
     cache.fFree[cls] = nullptr;
     cache.fCount[cls] = 0;
   }
   Push(cache.fFree[cls], p, bytes);
   ++cache.fCount[cls];
+}
+
+}  // namespace
+
+void* PoolAllocate(size_t size) {
+  // size - 1 wraps for 0, which takes the slow path with the sizes above the pool's.
+  if (size - 1 < kPoolMaxSize) {
+    const size_t cls = (size - 1) / kPoolGranule;
+    ThreadCache& cache = tCache;
+    if (cache.fFree[cls] && cache.fState == kCacheLive) {
+      --cache.fCount[cls];
+      return Pop(cache.fFree[cls], ClassBytes(cls));
+    }
+  }
+  return AllocateSlow(size);
+}
+
+void PoolFree(void* p, size_t size) noexcept {
+  if (p && size - 1 < kPoolMaxSize) {
+    const size_t cls = (size - 1) / kPoolGranule;
+    ThreadCache& cache = tCache;
+    if (cache.fState == kCacheLive && cache.fCount[cls] < BatchBlocks(cls)) {
+      Push(cache.fFree[cls], p, ClassBytes(cls));
+      ++cache.fCount[cls];
+      return;
+    }
+  }
+  FreeSlow(p, size);
 }
 
 size_t PoolSharedBlocks(size_t size) {
@@ -212,6 +268,9 @@ size_t PoolSharedBlocks(size_t size) {
   return n;
 }
 
-size_t PoolBatchBlocks() { return kBatchBlocks; }
+size_t PoolBatchBlocks(size_t size) {
+  if (size == 0 || size > kPoolMaxSize) return 0;
+  return BatchBlocks(ClassOf(size));
+}
 
 }  // namespace json_internal

@@ -1,6 +1,7 @@
 // The block pool behind the value classes' operator new and delete.
 //
-// Values are small and made and dropped by the hundred thousand, so each size class (16-byte
+// Values, and the member arrays of small objects, are small and made and dropped by the
+// hundred thousand, so each size class (16-byte
 // steps up to kPoolMaxSize) keeps freed blocks on a free list of the freeing thread and hands
 // them out again before cutting new ones from 64 KiB slabs. A thread whose list grows long
 // passes a batch to a list shared by all threads (under a mutex), and a thread that runs dry
@@ -13,11 +14,12 @@
 #define HORALUNE_JSON_JSON_POOL_H_
 
 #include <cstddef>
+#include <new>
 
 namespace json_internal {
 
 constexpr size_t kPoolGranule = 16;
-constexpr size_t kPoolMaxSize = 128;
+constexpr size_t kPoolMaxSize = 512;
 
 // A block of at least size bytes, aligned to 16; throws std::bad_alloc when out of memory.
 void* PoolAllocate(size_t size);
@@ -27,8 +29,36 @@ void PoolFree(void* p, size_t size) noexcept;
 
 // The blocks of one size class on the shared list; for tests only.
 size_t PoolSharedBlocks(size_t size);
-// Blocks per batch moved between a thread and the shared list; for tests only.
-size_t PoolBatchBlocks();
+// Blocks of one size class per batch moved between a thread and the shared list; for tests
+// only.
+size_t PoolBatchBlocks(size_t size);
+
+// A standard allocator over the pool, for the containers inside values. Stateless: all
+// instances are equal, so containers swap and move their storage freely.
+template <class T>
+class PoolAllocator {
+ public:
+  using value_type = T;
+
+  PoolAllocator() noexcept = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(PoolAllocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const PoolAllocator<U>&) const noexcept {
+    return false;
+  }
+};
 
 }  // namespace json_internal
 

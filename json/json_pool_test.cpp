@@ -46,10 +46,11 @@ TEST(JsonPool, FreedBlockIsReusedOnTheSameThread) {
 }
 
 TEST(JsonPool, BlocksFreedOnAnotherThreadReachTheSharedList) {
-  // Blocks of a size class no value uses, so other tests leave no batches there.
+  // Blocks of a size class no value or member array uses, so other tests leave no batches
+  // there.
   constexpr size_t kSize = 112;
   const size_t before = PoolSharedBlocks(kSize);
-  const size_t count = 3 * PoolBatchBlocks() + 5;
+  const size_t count = 3 * PoolBatchBlocks(kSize) + 5;
   std::vector<void*> blocks;
   std::thread maker([&] {
     for (size_t i = 0; i < count; ++i) blocks.push_back(PoolAllocate(kSize));

@@ -12,6 +12,14 @@ void JsonUseCounted::AddRef() const noexcept { fUseCount.fetch_add(1, std::memor
 
 bool JsonUseCounted::Release() const noexcept {
   assert(fUseCount.load(std::memory_order_relaxed) > 0 && "fUseCount > 0");
+  // A count of 1 is the caller's own reference: no other thread holds one to add or drop
+  // concurrently, so the last reference goes without a locked read-modify-write (the acquire
+  // load still orders the releases other threads made before). This is the common case when
+  // a tree is destroyed.
+  if (fUseCount.load(std::memory_order_acquire) == 1) {
+    delete this;
+    return true;
+  }
   if (fUseCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     delete this;
     return true;
@@ -72,11 +80,25 @@ bool JsonValue::IsUTF8(const std::string& text, size_t* position) {
       if (position) *position = i;
       return false;
     }
-    for (size_t k = 1; k <= follow; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) {
-        if (position) *position = i;
-        return false;
+    bool continued = true;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n - i >= 4) {
+      // The continuation bytes' top two bits, all at once from one load of the sequence.
+      static constexpr uint32_t kTopBits[4] = {0, 0xC000u, 0xC0C000u, 0xC0C0C000u};
+      static constexpr uint32_t kContinued[4] = {0, 0x8000u, 0x808000u, 0x80808000u};
+      uint32_t w;
+      std::memcpy(&w, s + i, 4);
+      continued = (w & kTopBits[follow]) == kContinued[follow];
+    } else
+#endif
+    {
+      for (size_t k = 1; k <= follow; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) continued = false;
       }
+    }
+    if (!continued) {
+      if (position) *position = i;
+      return false;
     }
     i += follow + 1;
   }

@@ -101,6 +101,16 @@ TEST(JsonValue, IsUTF8IsStructural) {
       {"0123456789abcdef\xF0\x9F\x98", false, 16},  // cut after the ASCII run
       {"01234567\xFF", false, 8},
       {"0123456\xFF", false, 7},
+      // Sequences with at least four bytes left, each continuation byte wrong in turn.
+      {"\xC3\xA9xyz", true, 5},
+      {"\xC3(xyz", false, 0},
+      {"\xE2\x82\xACz", true, 4},
+      {"\xE2(\xACz", false, 0},
+      {"\xE2\x82(z", false, 0},
+      {"xy\xF0\x9F\x98\x80zz", true, 8},
+      {"xy\xF0(\x98\x80zz", false, 2},
+      {"xy\xF0\x9F(\x80zz", false, 2},
+      {"xy\xF0\x9F\x98(zz", false, 2},
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.bytes);
