@@ -85,8 +85,20 @@ class JsonMemberMap {
       p += 8;
       n -= 8;
     }
+    // The last 0 to 7 bytes without a variable-length copy: two overlapping 4-byte loads, or
+    // the first, middle and last byte, cover all of them.
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n >= 4) {
+      uint32_t lo;
+      uint32_t hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | static_cast<uint64_t>(hi) << 32;
+    } else if (n > 0) {
+      w = static_cast<unsigned char>(p[0]) |
+          static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
     h = (h ^ w) * 0x94D049BB133111EBULL;
     h ^= h >> 32;
     return static_cast<size_t>(h);

@@ -496,7 +496,12 @@ JsonArray* JsonArray::ParseFromMsgPack(const char*& p, const char* end, size_t c
   for (size_t i = 0; i < count; ++i) {
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, schema);
     if (!value) return nullptr;
-    array->AddValueInternal(value);
+    // Within the reserved room the growth rule has nothing to do.
+    if (array->fValues.size() < array->fValues.capacity()) {
+      array->fValues.push_back(value);
+    } else {
+      array->AddValueInternal(value);
+    }
   }
   return array.release();
 }

@@ -238,7 +238,9 @@ void* PoolAllocate(size_t size) {
   if (size - 1 < kPoolMaxSize) {
     const size_t cls = (size - 1) / kPoolGranule;
     ThreadCache& cache = tCache;
-    if (cache.fFree[cls] && cache.fState == kCacheLive) {
+    // Only a live cache has blocks on its lists: a fresh one has none yet, and a gone one gave
+    // them to the shared lists and takes no more.
+    if (__builtin_expect(cache.fFree[cls] != nullptr, 1)) {
       --cache.fCount[cls];
       return Pop(cache.fFree[cls], ClassBytes(cls));
     }
@@ -250,7 +252,7 @@ void PoolFree(void* p, size_t size) noexcept {
   if (p && size - 1 < kPoolMaxSize) {
     const size_t cls = (size - 1) / kPoolGranule;
     ThreadCache& cache = tCache;
-    if (cache.fState == kCacheLive && cache.fCount[cls] < BatchBlocks(cls)) {
+    if (__builtin_expect(cache.fState == kCacheLive && cache.fCount[cls] < BatchBlocks(cls), 1)) {
       Push(cache.fFree[cls], p, ClassBytes(cls));
       ++cache.fCount[cls];
       return;

@@ -30,7 +30,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The end of the run of digits from p on (p itself when there is none). Long runs (the
 // fraction digits of reals) are checked eight bytes at a time: a word of digits has no high
 // bit set in itself, in itself plus 0x46 per byte or in itself minus 0x30 per byte, and the
-// lowest byte that is not a digit always sets one; any flag sends the word to the byte loop.
+// lowest byte that is not a digit always sets one.
 inline size_t SkipDigits(const char* s, size_t p, size_t n) {
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
@@ -39,7 +39,8 @@ inline size_t SkipDigits(const char* s, size_t p, size_t n) {
     uint64_t w;
     std::memcpy(&w, s + p, 8);
     const uint64_t notDigit = ((w + kOnes * 0x46) | (w - kOnes * 0x30) | w) & kHigh;
-    if (notDigit) break;
+    // The bytes below the lowest flag are digits, which carry and borrow nothing into it.
+    if (notDigit) return p + (static_cast<size_t>(__builtin_ctzll(notDigit)) >> 3);
     p += 8;
   }
 #endif
@@ -311,6 +312,12 @@ JsonValue* JsonValue::ParseNumber(const std::string& text, ParserContext& ctx) {
     integerRun = 1;
   } else {
     const size_t runStart = p;
+    // The first 19 digits cannot overflow 64 bits; further ones are checked.
+    while (p < n && IsDigit(s[p]) && p - runStart < 19) {
+      acc = acc * 10 + static_cast<unsigned>(s[p] - '0');
+      ++p;
+    }
+    digits = static_cast<int>(p - runStart);
     while (p < n && IsDigit(s[p])) {
       const unsigned d = static_cast<unsigned>(s[p] - '0');
       if (acc > JsonInteger::sMaxUInt64Div10 || (acc == JsonInteger::sMaxUInt64Div10 && d > 5)) {

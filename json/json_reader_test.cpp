@@ -163,6 +163,53 @@ TEST(JsonReader, NumberRules) {
   }
 }
 
+TEST(JsonReader, DigitRunsEndAtEveryPositionAndByte) {
+  // Runs of digits are scanned a word at a time: every length, followed by the bytes next to
+  // the digits and by bytes with the high bit set, must end the number at the same place.
+  for (size_t length = 1; length <= 24; ++length) {
+    const std::string digits = std::string("12345678901234567890123456789").substr(0, length);
+    for (const char* after : {"", " ", ",", "]", "/", ":", "\x80", "\xC3\xA9", "0x"}) {
+      SCOPED_TRACE(length);
+      SCOPED_TRACE(after);
+      const std::string text = "[1." + digits + after;
+      ParserContext ctx;
+      ctx.fAllowNonUTF8 = true;
+      JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(text + "]", &ctx, nullptr);
+      const std::string tail = after;
+      if (tail.empty() || tail == " ") {
+        ASSERT_TRUE(v) << ctx.fError;
+        EXPECT_EQ(Compact(*v), "[1." + digits + "]");
+      } else if (tail == ",") {
+        EXPECT_FALSE(v);
+        EXPECT_EQ(ctx.fError, "not a JSON value");
+      } else if (tail == "]") {
+        EXPECT_FALSE(v);
+        EXPECT_EQ(ctx.fError, "illegal trailing characters after value");
+      } else {
+        EXPECT_FALSE(v);
+        EXPECT_EQ(ctx.fError, "comma separator expected between values");
+        EXPECT_EQ(ctx.fPos, 3 + length);  // stopped on the byte after the digits
+      }
+    }
+  }
+  // Integers of 19 digits and more: the first 19 need no overflow check, the rest do.
+  const struct {
+    const char* text;
+    const char* written;
+  } integers[] = {
+      {"9999999999999999999", "9999999999999999999"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-9223372036854775807", "-9223372036854775807"},
+  };
+  for (const auto& c : integers) {
+    SCOPED_TRACE(c.text);
+    JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(c.text, nullptr, nullptr);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Type(), JsonValue::kTypeInteger);
+    EXPECT_EQ(Compact(*v), c.written);
+  }
+}
+
 TEST(JsonReader, DigitCountIsTheOutputPrecisionOnceRead) {
   // 1.5 counts 2 digits, 0.001 counts 4, 123.456e7 counts 6, 1e5 counts 1.
   const std::vector<std::pair<const char*, const char*>> cases = {
