@@ -207,6 +207,30 @@ uint64_t StringToTimestamp(const std::string& text, const std::string& format, b
   return static_cast<uint64_t>(local);
 }
 
+bool FormatGMTText(uint64_t seconds, IContext* context, std::string& out) {
+  if (context == nullptr) return false;
+  // Every conversion reads the offset, also in UTC mode, which uses it for nothing else.
+  GetTimezoneOffset(context);
+  const time_t value = static_cast<time_t>(static_cast<int64_t>(seconds));
+  struct tm fields = {};
+  if (gmtime_r(&value, &fields) == nullptr) return false;
+  char weekday[kOutputLimit];
+  const std::size_t weekdayLength = strftime(weekday, sizeof weekday, "%a", &fields);
+  // The day, the month and year, and the time, each a piece of under 100 bytes; together
+  // they stay under 100 bytes too unless the locale's month name is very long.
+  char rest[kOutputLimit];
+  const std::size_t restLength = strftime(rest, sizeof rest, "%d %B %Y %H:%M:%S", &fields);
+  if (weekdayLength == 0 || restLength == 0) return false;
+  // The day has two digits; like its own conversion, it loses a leading zero.
+  const std::size_t skip = rest[0] == '0' ? 1 : 0;
+  out.reserve(weekdayLength + restLength + 6);
+  out.assign(weekday, weekdayLength);
+  out.append(", ");
+  out.append(rest + skip, restLength - skip);
+  out.append(" GMT");
+  return true;
+}
+
 int32_t GetTimezoneOffset(IContext* context) {
   if (context == nullptr) return 0;
   // One key gives the same identifier in every context, so the first context's answer is

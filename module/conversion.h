@@ -112,6 +112,12 @@ int64_t GetCurTimestampInMs();
 std::string GetDateInGMT(uint64_t seconds, Zarnel::IContext* context);
 std::string GetTimeInGMT(uint64_t seconds, bool withZone, Zarnel::IContext* context);
 
+// The GMT text form from one UTC breakdown: the text TimestampToGMTString builds from its
+// four conversions, when all four succeed. Gives false, and reports nothing, when any of
+// them would fail (no context, a seconds value the breakdown cannot take, a piece of 100
+// bytes or more); the caller then builds the text piece by piece, with every report.
+bool FormatGMTText(uint64_t seconds, Zarnel::IContext* context, std::string& out);
+
 }  // namespace Horalune
 
 #endif  // HORALUNE_MODULE_CONVERSION_H_

@@ -59,6 +59,10 @@ std::string TimestampInMsToISOString(uint64_t ms, IContext* context) {
 
 std::string TimestampToGMTString(uint64_t seconds, IContext* context) {
   if (context == nullptr) return std::string();
+  // One breakdown serves the four conversions when they all succeed; otherwise each piece
+  // is converted, and reported, on its own.
+  std::string text;
+  if (FormatGMTText(seconds, context, text)) return text;
   return GetDateInGMT(seconds, context) + " " + GetTimeInGMT(seconds, true, context);
 }
 
