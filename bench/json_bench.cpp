@@ -161,6 +161,36 @@ JsonAutoRefPtr<JsonValue> ParseOwn(const std::string& text) {
   return JsonValue::ReadFromString(text, &ctx, nullptr);
 }
 
+// This library keeps the blocks of released values for later values, so a tree read after
+// another has been released would be counted as almost free. Its memory is therefore
+// measured once at start-up, before any other parse, with the three trees held together.
+struct OwnMemory {
+  double treeBytes = 0;
+  double newPeak = 0;
+};
+
+std::vector<OwnMemory>& OwnMemoryOfDocuments() {
+  static std::vector<OwnMemory> memory;
+  return memory;
+}
+
+void MeasureOwnTrees() {
+  std::vector<JsonAutoRefPtr<JsonValue>> trees;
+  for (const Document& doc : Documents()) {
+#ifdef HORALUNE_BENCH_HEAP_STATS
+    malloc_trim(0);
+#endif
+    const size_t heapBefore = HeapInUse();
+    gNewBytes.store(0);
+    gNewPeak.store(0);
+    gCounting.store(true);
+    trees.push_back(ParseOwn(doc.text));
+    gCounting.store(false);
+    OwnMemoryOfDocuments().push_back(
+        {static_cast<double>(HeapInUse() - heapBefore), static_cast<double>(gNewPeak.load())});
+  }
+}
+
 void OwnParse(benchmark::State& state, const Document* doc) {
   for (auto _ : state) {
     JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
@@ -168,7 +198,9 @@ void OwnParse(benchmark::State& state, const Document* doc) {
     benchmark::DoNotOptimize(v.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
-  ReportMemory(state, [&] { return ParseOwn(doc->text); });
+  const OwnMemory& memory = OwnMemoryOfDocuments()[static_cast<size_t>(doc - &Documents()[0])];
+  state.counters["tree_bytes"] = memory.treeBytes;
+  state.counters["new_peak"] = memory.newPeak;
 }
 
 void OwnWrite(benchmark::State& state, const Document* doc) {
@@ -363,6 +395,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!LoadDocuments(folder)) return 1;
+  MeasureOwnTrees();
 
   Register("Parse/Horalune", OwnParse);
 #ifdef HORALUNE_BENCH_RAPIDJSON

@@ -4,7 +4,7 @@
 //
 // Checked: a failed read gives no value and a message; a successful one consumed the whole
 // input, and its tree can be written (compact and indented), copied into an equal tree, and
-// destroyed. ASan and UBSan catch the rest.
+// destroyed; the whole-input UTF-8 check changes no result. ASan and UBSan catch the rest.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(value ? ctx.fComplete : !ctx.fError.empty(),
             "a read either consumed the whole input or says why it failed");
   CheckRead(value, ctx);
+
+  // The whole-input UTF-8 check only saves the per-string checks: without it the same text
+  // gives the same tree, or the same failure at the same place.
+  ParserContext other;
+  options.Apply(other);
+  other.fPrecheckUTF8 = !other.fPrecheckUTF8;
+  JsonAutoRefPtr<JsonValue> again = JsonValue::ReadFromString(text, &other, options.Schema());
+  FuzzCheck(static_cast<bool>(again) == static_cast<bool>(value),
+            "the UTF-8 precheck changes no outcome");
+  if (value) {
+    std::string compact;
+    value->WriteToString(compact);
+    if (!horalune_fuzz::MayHoldNonFinite(compact)) {
+      FuzzCheck(*again == *value, "the UTF-8 precheck changes no tree");
+    }
+  } else {
+    FuzzCheck(other.fError == ctx.fError && other.fLine == ctx.fLine,
+              "the UTF-8 precheck changes no failure");
+  }
 
   // The typed entries read the same text again on the same (reused) context.
   CheckRead(JsonObject::ReadFromString(text, &ctx), ctx);
