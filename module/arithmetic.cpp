@@ -19,6 +19,18 @@ int64_t FloorDivide(int64_t numerator, int64_t denominator) {
                                                                                 : quotient;
 }
 
+// Adds months (carrying whole years by floor division, so that the month stays 1 to 12)
+// and years, in 64 bits: no amount near the ends of the int range can overflow.
+void MoveMonths(int64_t& year, int64_t& month, int years, int months) {
+  month += months;
+  if (month < 1 || month > 12) {
+    const int64_t carry = FloorDivide(month - 1, 12);
+    year += carry;
+    month -= 12 * carry;
+  }
+  year += years;
+}
+
 }  // namespace
 
 void Timestamp::Add(int years, int months, int days, int hours, int minutes, int seconds,
@@ -57,6 +69,20 @@ void Timestamp::Add(int years, int months, int days, int hours, int minutes, int
   tsInMS = tsInS * 1000;
   if (years == 0 && months == 0) return;
 
+  // The calendar step in numbers, from one breakdown: the result of the text path below
+  // whenever that path neither fails nor reports. Where it would, the text path runs and
+  // makes its reports.
+  CalendarFields fields;
+  if (LocalCalendarFields(tsInS, context, fields)) {
+    MoveMonths(fields.year, fields.month, years, months);
+    uint64_t moved = 0;
+    if (LocalFieldsToTimestamp(fields, moved)) {
+      tsInS = moved;
+      tsInMS = moved * 1000;
+      return;
+    }
+  }
+
   // The local calendar fields. Each failing field has been reported by the core; without a
   // month and a year to work on the call ends here with the shifted seconds.
   const std::string time = TimestampToStringImpl("%T", tsInS, false, false, context);
@@ -67,16 +93,10 @@ void Timestamp::Add(int years, int months, int days, int hours, int minutes, int
   int32_t yearField = 0;
   if (!ReadDecimal(monthText, monthField) || !ReadDecimal(yearText, yearField)) return;
 
-  // In 64 bits, so that no amount near the ends of the int range can overflow; a year that
-  // the parser cannot read is refused by it.
-  int64_t month = int64_t{monthField} + months;
+  // A year that the parser cannot read is refused by it.
+  int64_t month = int64_t{monthField};
   int64_t year = int64_t{yearField};
-  if (month < 1 || month > 12) {
-    const int64_t carry = FloorDivide(month - 1, 12);
-    year += carry;
-    month -= 12 * carry;
-  }
-  year += years;
+  MoveMonths(year, month, years, months);
 
   // The day of month is kept; the parser normalises a day beyond the end of the target
   // month into the month after it (31 January + 1 month is 2 or 3 March).

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "conversion.h"
 #include "date_test_support.h"
 #include "natives.h"
 #include "timestamp.h"
@@ -149,6 +151,53 @@ TEST_F(ArithmeticTest, UnreadableCalendarFieldsStopAfterTheSecondsStep) {
   EXPECT_EQ(t->tsInS, 3660u);
   EXPECT_EQ(t->tsInMS, 3660000u);
   EXPECT_EQ(TakeReports(), Reports(4, kNegative));
+}
+
+// The calendar step of Add against the text route it must agree with: the local fields
+// written with "%T", "%d", "%m" and "%Y", moved, composed as ISO text and parsed back in
+// local mode. Random instants, offsets and amounts, fixed seed; the reports must agree too.
+TEST_F(ArithmeticTest, CalendarStepAgreesWithTheTextRoute) {
+  std::mt19937_64 random(20261227);
+  std::uniform_int_distribution<int64_t> instants(1, CivilSeconds(9999, 12, 31));
+  std::uniform_int_distribution<int> offsets(-14 * 3600, 14 * 3600);
+  std::uniform_int_distribution<int> amounts(-1300, 1300);
+  for (int i = 0; i < 3000; ++i) {
+    const int64_t start = i % 10 == 0 ? instants(random) % 200000 + 1 : instants(random);
+    const int offset = offsets(random);
+    const int months = amounts(random);
+    const int years = i % 3 == 0 ? amounts(random) * 8 : amounts(random) / 100;
+    SCOPED_TRACE(std::to_string(start) + " offset " + std::to_string(offset) + " months " +
+                 std::to_string(months) + " years " + std::to_string(years));
+    SetOffset(offset);
+
+    // The text route, step by step.
+    uint64_t expected = static_cast<uint64_t>(start);
+    const std::string time = TimestampToStringImpl("%T", expected, false, false, ctx());
+    const std::string day = TimestampToStringImpl("%d", expected, false, false, ctx());
+    const std::string month = TimestampToStringImpl("%m", expected, false, true, ctx());
+    const std::string year = TimestampToStringImpl("%Y", expected, false, true, ctx());
+    int32_t m = 0;
+    int32_t y = 0;
+    if (ReadDecimal(month, m) && ReadDecimal(year, y)) {
+      int64_t mm = int64_t{m} + months;
+      int64_t yy = y;
+      const int64_t carry = (mm - 1) >= 0 ? (mm - 1) / 12 : -((12 - mm) / 12);
+      yy += carry + years;
+      mm -= 12 * carry;
+      const std::string composed = std::to_string(yy) + "-" + (mm < 10 ? "0" : "") +
+                                   std::to_string(mm) + "-" + day + " " + time;
+      const uint64_t parsed =
+          StringToTimestamp(composed, Timestamp::sISOFormat, false, ctx(), false);
+      if (parsed != 0) expected = parsed;
+    }
+    const Reports expectedReports = TakeReports();
+
+    TimestampPtr t = Make(start);
+    t->Add(years, months, 0, 0, 0, 0, ctx());
+    EXPECT_EQ(t->tsInS, expected);
+    EXPECT_EQ(t->tsInMS, expected * 1000);
+    EXPECT_EQ(TakeReports(), expectedReports);
+  }
 }
 
 TEST_F(ArithmeticTest, NullArgumentsChangeNothing) {

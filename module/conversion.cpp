@@ -207,6 +207,56 @@ uint64_t StringToTimestamp(const std::string& text, const std::string& format, b
   return static_cast<uint64_t>(local);
 }
 
+namespace {
+
+// The local instant of seconds, refused where TimestampToStringImpl refuses it.
+bool LocalInstant(uint64_t seconds, int32_t offset, int64_t& out) {
+  const int64_t instant = static_cast<int64_t>(seconds);
+  if (offset < 0 && instant < -int64_t{offset}) return false;
+  if (offset > 0 && instant > kInt64Max - offset) return false;
+  out = instant + offset;
+  return true;
+}
+
+}  // namespace
+
+bool LocalCalendarFields(uint64_t seconds, IContext* context, CalendarFields& out) {
+  if (context == nullptr) return false;
+  const int32_t offset = GetTimezoneOffset(context);
+  int64_t instant = 0;
+  if (!LocalInstant(seconds, offset, instant)) return false;
+  const time_t value = static_cast<time_t>(instant);
+  struct tm fields = {};
+  if (gmtime_r(&value, &fields) == nullptr) return false;
+  out = CalendarFields{int64_t{fields.tm_year} + 1900,
+                       int64_t{fields.tm_mon} + 1,
+                       fields.tm_mday,
+                       fields.tm_hour,
+                       fields.tm_min,
+                       fields.tm_sec,
+                       offset};
+  return true;
+}
+
+bool LocalFieldsToTimestamp(const CalendarFields& fields, uint64_t& out) {
+  // "%Y" reads four digits at most and no sign.
+  if (fields.year < 0 || fields.year > 9999 || fields.month < 1 || fields.month > 12) {
+    return false;
+  }
+  // As the parser leaves them: every field the ISO text does not set stays 0.
+  struct tm parsed = {};
+  parsed.tm_year = static_cast<int>(fields.year - 1900);
+  parsed.tm_mon = static_cast<int>(fields.month - 1);
+  parsed.tm_mday = fields.day;
+  parsed.tm_hour = fields.hour;
+  parsed.tm_min = fields.minute;
+  parsed.tm_sec = fields.second;
+  const int64_t local = static_cast<int64_t>(timegm(&parsed)) - fields.offset;
+  if (local < 1) return false;
+  out = static_cast<uint64_t>(local);
+  return true;
+}
+
 bool FormatGMTText(uint64_t seconds, IContext* context, std::string& out) {
   if (context == nullptr) return false;
   // Every conversion reads the offset, also in UTC mode, which uses it for nothing else.

@@ -112,6 +112,29 @@ int64_t GetCurTimestampInMs();
 std::string GetDateInGMT(uint64_t seconds, Zarnel::IContext* context);
 std::string GetTimeInGMT(uint64_t seconds, bool withZone, Zarnel::IContext* context);
 
+// Local calendar fields: the year and month as wide numbers, so that arithmetic on them
+// cannot overflow, and the day of month and the time of day.
+struct CalendarFields {
+  int64_t year;
+  int64_t month;  // 1 to 12
+  int day;
+  int hour;
+  int minute;
+  int second;
+  int32_t offset;  // the context's offset the fields were read with
+};
+
+// The local calendar fields of seconds (UTC plus the context's offset) from one breakdown,
+// as the conversions "%Y", "%m", "%d" and "%T" in local mode write them. False, with nothing
+// reported, wherever one of those conversions would fail.
+bool LocalCalendarFields(uint64_t seconds, Zarnel::IContext* context, CalendarFields& out);
+
+// The seconds that StringToTimestamp gives in local mode for the ISO text of fields (a day
+// beyond the end of the month carries into the next), with the offset the fields hold. False, with
+// nothing reported, wherever that parse would fail or report: a year outside 0 to 9999, a result at
+// or before the epoch.
+bool LocalFieldsToTimestamp(const CalendarFields& fields, uint64_t& out);
+
 // The GMT text form from one UTC breakdown: the text TimestampToGMTString builds from its
 // four conversions, when all four succeed. Gives false, and reports nothing, when any of
 // them would fail (no context, a seconds value the breakdown cannot take, a piece of 100
