@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "serialize.h"
+
 namespace zhost {
 namespace {
 
@@ -12,7 +14,11 @@ struct Builtin {
   size_t arity;
 };
 
-constexpr Builtin kBuiltins[] = {{"host.clone", 1}, {"host.less", 2}, {"host.typename", 1}};
+constexpr Builtin kBuiltins[] = {{"host.clone", 1},
+                                 {"host.less", 2},
+                                 {"host.typename", 1},
+                                 {"host.serialize", 1},
+                                 {"host.deserialize", 2}};
 
 const Builtin* FindBuiltin(const std::string& name) {
   for (const Builtin& builtin : kBuiltins) {
@@ -171,8 +177,29 @@ bool ScriptRunner::CallBuiltin(const Expression& expr, const std::vector<AutoRef
     }
     return true;
   }
+  if (expr.text == "host.deserialize") {
+    for (const AutoRefPtr<Variant>& arg : args) {
+      if (arg->GetType() != Zarnel::kTypeString) {
+        return Fault(expr.line, "host.deserialize needs a type name and a text");
+      }
+    }
+    const std::string& type = args[0]->StringValue();
+    value->variant = DeserializeObject(fHost, fContext, type, args[1]->StringValue());
+    if (!value->variant) {
+      // The statement goes on with an unset value, as after a call that stored nothing.
+      Fault(expr.line, "host.deserialize: no " + type + " from the text");
+      value->variant = AutoRefPtr<Variant>(new Variant);
+    }
+    return true;
+  }
   for (const AutoRefPtr<Variant>& arg : args) {
     if (arg->Object() == nullptr) return Fault(expr.line, expr.text + " needs custom objects");
+  }
+  if (expr.text == "host.serialize") {
+    const std::string text = SerializeObject(&fContext, args[0]->Object());
+    if (text.empty()) return Fault(expr.line, "host.serialize: the object gave no JSON form");
+    value->variant = Variant::String(text);
+    return true;
   }
   if (expr.text == "host.less") {
     value->variant = Variant::Boolean(args[0]->Object()->Interface_LessThan(args[1]->Object()));

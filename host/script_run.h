@@ -8,7 +8,9 @@
 // err in place of the value; the rest of that statement is skipped.
 //
 // Built-ins: host.clone(x) (the object's Interface_Clone), host.less(a, b) (a's
-// Interface_LessThan with b) and host.typename(x).
+// Interface_LessThan with b), host.typename(x), host.serialize(x) (the compact text of the
+// object's JSON form) and host.deserialize(TYPENAME, TEXT) (a new object of that type given its
+// value from the JSON text; on failure an error line and an unset value).
 #ifndef HORALUNE_HOST_SCRIPT_RUN_H_
 #define HORALUNE_HOST_SCRIPT_RUN_H_
 

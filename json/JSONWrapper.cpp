@@ -73,48 +73,49 @@ JSONData::JSONData(const JSONData* source) : fLastError(IJSON::kStatusOk, std::s
   if (source == nullptr) {
     fRoot.reset(new JsonNull());
     fLastError = {IJSON::kStatusError, "Can't copy NULL object"};
+    fHasStatus.store(true);
     return;
   }
   if (source->fRoot) fRoot.reset(JsonValue::CopyNoARefPtr(*source->fRoot));
   fLastError = source->GetError();
+  fHasStatus.store(fLastError.first != IJSON::kStatusOk);
 }
 
 void JSONData::SetWarning(const std::string& text) {
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
   fLastError.first = IJSON::kStatusWarning;
   fLastError.second = text;
+  fHasStatus.store(true, std::memory_order_release);
 }
 
 void JSONData::SetWarning(std::string&& text) {
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
   fLastError.first = IJSON::kStatusWarning;
   fLastError.second = std::move(text);
+  fHasStatus.store(true, std::memory_order_release);
 }
 
 void JSONData::SetError(const std::string& text) {
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
   fLastError.first = IJSON::kStatusError;
   fLastError.second = text;
+  fHasStatus.store(true, std::memory_order_release);
 }
 
 void JSONData::SetError(std::string&& text) {
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
   fLastError.first = IJSON::kStatusError;
   fLastError.second = std::move(text);
+  fHasStatus.store(true, std::memory_order_release);
 }
 
 void JSONData::ClearError() {
-  // Nearly every operation clears a status that is already clear: a shared lock tells so
-  // without taking the lock exclusively.
-  {
-    std::shared_lock<std::shared_mutex> lock(fErrorMutex);
-    if (fLastError.first == IJSON::kStatusOk) return;
-  }
+  // Nearly every operation clears a status that is already clear.
+  if (!fHasStatus.load(std::memory_order_acquire)) return;
   std::unique_lock<std::shared_mutex> lock(fErrorMutex);
-  if (fLastError.first != IJSON::kStatusOk) {
-    fLastError.first = IJSON::kStatusOk;
-    fLastError.second.clear();
-  }
+  fLastError.first = IJSON::kStatusOk;
+  fLastError.second.clear();
+  fHasStatus.store(false, std::memory_order_release);
 }
 
 IJSON::Status JSONData::GetErrorStatus() const {

@@ -377,6 +377,10 @@ class JSONData {
  private:
   std::pair<IJSON::Status, std::string> fLastError;
   mutable std::shared_mutex fErrorMutex;
+  // Set while fLastError holds a warning or an error, so that the clearing that begins
+  // nearly every operation costs no lock when there is nothing to clear. Written only under
+  // the exclusive lock.
+  std::atomic<bool> fHasStatus{false};
 };
 
 // Records of the vector getters' array walks: the caller's variant, reused for every element,

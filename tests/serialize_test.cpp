@@ -1,9 +1,13 @@
 // The host serialises timestamps that the built module made, and makes new ones from text.
 #include "serialize.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "module_host.h"
+#include "script.h"
+#include "script_run.h"
 
 namespace horalune_test {
 namespace {
@@ -43,6 +47,46 @@ TEST(Serialize, HostWritesAndReadsTheTimestampsJsonForm) {
   EXPECT_FALSE(
       zhost::DeserializeObject(ModuleHost(), *context, "Horalune.Timestamp", "{\"tsInS\":7}"));
   EXPECT_TRUE(context->Errors().empty());
+}
+
+// What zarnel-run prints for a script: standard output, then the error lines.
+struct Printed {
+  std::string out;
+  std::string err;
+  bool ok;
+};
+
+Printed RunScript(const std::string& text) {
+  ContextPtr context = ModuleHost().NewContext();
+  std::ostringstream out, err;
+  zhost::ScriptRunner runner(ModuleHost(), *context, out, err);
+  std::vector<zhost::Statement> program;
+  std::string error;
+  EXPECT_TRUE(zhost::ParseScript(text, &program, &error) && runner.Check(program, &error)) << error;
+  const bool ok = runner.Run(program);
+  return Printed{out.str(), err.str(), ok};
+}
+
+TEST(Serialize, ScriptBuiltinsPrintAndReadTheJsonForm) {
+  Printed serialized = RunScript("t = Horalune.CreateFromSeconds(5)\nhost.serialize(t)\n");
+  EXPECT_TRUE(serialized.ok) << serialized.err;
+  EXPECT_NE(serialized.out.find("\"tsInS\":5"), std::string::npos) << serialized.out;
+  EXPECT_NE(serialized.out.find("\"tsInMS\":5000"), std::string::npos) << serialized.out;
+
+  Printed read = RunScript(
+      "d = host.deserialize(\"Horalune.Timestamp\", \"{\\\"tsInS\\\":7,\\\"tsInMS\\\":7000}\")\n"
+      "ToString(d)\n");
+  EXPECT_TRUE(read.ok) << read.err;
+  EXPECT_EQ(read.out, "7\n");
+
+  // Malformed text: an error line, an unset value, and the other values as they were.
+  Printed malformed = RunScript(
+      "t = Horalune.CreateFromSeconds(5)\n"
+      "d = host.deserialize(\"Horalune.Timestamp\", \"{\\\"tsInS\\\":\")\n"
+      "d\nToString(t)\n");
+  EXPECT_FALSE(malformed.ok);
+  EXPECT_EQ(malformed.out, "<unset>\n5\n");
+  EXPECT_EQ(malformed.err, "2: host.deserialize: no Horalune.Timestamp from the text\n");
 }
 
 }  // namespace
