@@ -64,3 +64,8 @@ Horalune.ToISOString(start)                          # 2024-04-02 13:45:00
 jan31 = Horalune.CreateFromSeconds(1706695200)       # 2024-01-31 10:00:00
 Horalune.AddMonths(jan31, 1)
 Horalune.ToISOString(jan31)                          # 2024-03-02 10:00:00 (31 February normalised)
+
+# The host stores timestamps through their JSON form, which the module writes and reads.
+host.serialize(Horalune.CreateFromSeconds(5))        # {"tsInS":5,"tsInMS":5000} (members in any order)
+restored = host.deserialize("Horalune.Timestamp", "{\"tsInS\":7,\"tsInMS\":7000}")
+ToString(restored)                                   # 7
