@@ -67,7 +67,10 @@ extern "C" __attribute__((visibility("default"))) void zhost_clock_linked() {}
 namespace zhost {
 
 void PinClock(int64_t seconds, int milliseconds) {
-  sPinnedMs.store(seconds * 1000 + milliseconds, std::memory_order_relaxed);
+  // Instants beyond what a count of milliseconds can hold are pinned at its ends.
+  constexpr int64_t kLimit = INT64_MAX / 1000 - 1;
+  const int64_t clamped = seconds > kLimit ? kLimit : seconds < -kLimit ? -kLimit : seconds;
+  sPinnedMs.store(clamped * 1000 + milliseconds % 1000, std::memory_order_relaxed);
   sPinned.store(true, std::memory_order_release);
 }
 

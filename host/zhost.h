@@ -140,7 +140,7 @@ class Context : public InterfaceImpl<Zarnel::IContext> {
 
 // Pins the clock that time() and clock_gettime(CLOCK_REALTIME, ...) report to every caller
 // in the process (the loaded module included), until UnpinClock. Needs the zhost_clock
-// library linked into the executable.
+// library linked into the executable. Seconds beyond about ±9.2e15 are pinned at that limit.
 void PinClock(int64_t seconds, int milliseconds = 0);
 void UnpinClock();
 
