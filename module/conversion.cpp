@@ -93,6 +93,33 @@ bool HasLongMonthName(const std::string& text) {
   return false;
 }
 
+// Rounds the quotient toward minus infinity.
+constexpr int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// What timegm gives for the fields, computed directly: the UTC count of the proleptic
+// Gregorian calendar, every field out of its range carried linearly into the next, as
+// timegm normalises them. timegm itself costs as much as the parse before it; it is still
+// used for years so far out that its own limits decide.
+int64_t UtcSeconds(struct tm& fields) {
+  const int64_t year = int64_t{fields.tm_year} + 1900;
+  if (year < -1000000 || year > 1000000) return static_cast<int64_t>(timegm(&fields));
+  // Months out of their range carry into the year.
+  const int64_t months = int64_t{fields.tm_mon};
+  const int64_t y = year + FloorDiv(months, 12);
+  const int64_t m = months - 12 * FloorDiv(months, 12) + 1;  // 1 to 12
+  // Days from civil (March-based years), then the day of month and the time of day.
+  const int64_t shifted = m <= 2 ? y - 1 : y;
+  const int64_t era = FloorDiv(shifted, 400);
+  const int64_t yearOfEra = shifted - era * 400;
+  const int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = era * 146097 + dayOfEra - 719468 + (int64_t{fields.tm_mday} - 1);
+  return days * 86400 + int64_t{fields.tm_hour} * 3600 + int64_t{fields.tm_min} * 60 +
+         int64_t{fields.tm_sec};
+}
+
 }  // namespace
 
 void ReportInvalidArgument(IContext* context, std::string message) {
@@ -196,7 +223,7 @@ uint64_t StringToTimestamp(const std::string& text, const std::string& format, b
   // timegm normalises fields out of their ranges. The year comes from an int and the zone is
   // under 100 hours, so the count stays far inside the 64-bit range and the subtractions
   // below cannot overflow.
-  const int64_t utc = static_cast<int64_t>(timegm(&fields)) - zone;
+  const int64_t utc = UtcSeconds(fields) - zone;
   if (isGMT) return static_cast<uint64_t>(utc);
 
   const int64_t local = hasZone ? utc : utc - GetTimezoneOffset(context);
@@ -251,7 +278,7 @@ bool LocalFieldsToTimestamp(const CalendarFields& fields, uint64_t& out) {
   parsed.tm_hour = fields.hour;
   parsed.tm_min = fields.minute;
   parsed.tm_sec = fields.second;
-  const int64_t local = static_cast<int64_t>(timegm(&parsed)) - fields.offset;
+  const int64_t local = UtcSeconds(parsed) - fields.offset;
   if (local < 1) return false;
   out = static_cast<uint64_t>(local);
   return true;

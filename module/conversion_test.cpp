@@ -188,6 +188,41 @@ TEST_F(StringToTimestampTest, ParsesWhatTheFormatterWrites) {
 
 using GetTimezoneOffsetTest = DateTest;
 
+// Parsed fields are counted as the platform's timegm counts them, also where a field is out
+// of its range (31 February, second 60, day 31 of a 30-day month) and for years 0 to 9999
+// and texts with a day of year.
+TEST_F(StringToTimestampTest, CountsFieldsAsTimegmDoes) {
+  std::mt19937_64 random(1227);
+  for (int i = 0; i < 5000; ++i) {
+    const int year = static_cast<int>(random() % 10000);
+    const int month = static_cast<int>(random() % 12) + 1;
+    const int day = static_cast<int>(random() % 31) + 1;
+    const int hour = static_cast<int>(random() % 24);
+    const int minute = static_cast<int>(random() % 60);
+    const int second = static_cast<int>(random() % 62);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                  second);
+    SCOPED_TRACE(text);
+    struct tm fields = {};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    const uint64_t expected = static_cast<uint64_t>(static_cast<int64_t>(timegm(&fields)));
+    EXPECT_EQ(StringToTimestamp(text, kIso, true, ctx(), false), expected);
+  }
+  // A day of the year (glibc fills in the month and day from it).
+  struct tm dayOfYear = {};
+  dayOfYear.tm_year = 2024 - 1900;
+  dayOfYear.tm_mday = 65;  // the 65th day: 5 March
+  EXPECT_EQ(StringToTimestamp("2024 065", "%Y %j", true, ctx(), false),
+            static_cast<uint64_t>(timegm(&dayOfYear)));
+  TakeReports();
+}
+
 TEST_F(GetTimezoneOffsetTest, TruncatesTheStoredNumberAndSaturatesOutsideTheRange) {
   EXPECT_EQ(GetTimezoneOffset(ctx()), 0);  // nothing stored
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
