@@ -76,6 +76,11 @@ JsonAutoRefPtr<JsonValue> JsonObject::At(const std::string& key) const {
   return JsonAutoRefPtr<JsonValue>(it->second.second);
 }
 
+const JsonValue* JsonObject::Find(std::string_view key) const {
+  auto it = fMembers.find(key);
+  return it == fMembers.end() ? nullptr : it->second.second;
+}
+
 bool JsonObject::Erase(const std::string& key) {
   auto it = fMembers.find(key);
   if (it == fMembers.end()) return false;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json_member_map.h"
@@ -49,6 +50,9 @@ class JsonObject : public JsonValue {
   bool HasKey(const std::string& key) const;
   // The member's value with a reference added; null when absent or empty.
   JsonAutoRefPtr<JsonValue> At(const std::string& key) const;
+  // The member's value, borrowed (no reference added), or null when the key is absent or
+  // its slot is empty; for callers that hold the key as a view and need no copy of it.
+  const JsonValue* Find(std::string_view key) const;
   // True when the key was a member; its value is released.
   bool Erase(const std::string& key);
   JsonValue* GetSubNode(const std::string& key) override;

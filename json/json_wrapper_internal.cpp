@@ -27,11 +27,14 @@ bool CopyIfFits(const std::string& text, char* buffer, uint64_t size) noexcept {
   return true;
 }
 
-JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, const std::string& key) {
+JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, std::string_view key) {
   if (container.Type() == JsonValue::kTypeObject) {
-    return static_cast<const JsonObject&>(container).At(key);
+    // The key is looked up as it stands; no copy of it is made.
+    JsonValue* member = const_cast<JsonValue*>(static_cast<const JsonObject&>(container).Find(key));
+    if (member != nullptr) member->AddRef();
+    return JsonAutoRefPtr<JsonValue>(member);
   }
-  return static_cast<const JsonCompiledObject&>(container).At(key);
+  return static_cast<const JsonCompiledObject&>(container).At(std::string(key));
 }
 
 bool HasMember(const JsonValue& root, const std::string& key) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "JSONWrapper.h"
@@ -48,7 +49,7 @@ inline bool IsObjectRoot(const JsonValue& node) {
 
 // The member's node with one reference, or empty when the key is absent or its slot empty;
 // container must be an object root.
-JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, const std::string& key);
+JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, std::string_view key);
 
 // Whether root has the key: a member of an object (a slot left empty counts) or a filled slot
 // of a compiled object, or an element of an array whose text form equals key; false for

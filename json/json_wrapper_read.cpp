@@ -48,19 +48,19 @@ unsigned char ReadMember(JSONData& data, const char* key, Out* out, IJSON::Statu
   data.ClearError();
   if (!data.fRoot || key == nullptr || out == nullptr) return kFalse;
   const JsonValue& root = *data.fRoot;
-  const std::string name(key);
   if (!IsObjectRoot(root)) {
-    data.SetError(KindError(name, root));
+    data.SetError(KindError(key, root));
     return kFalse;
   }
-  JsonAutoRefPtr<JsonValue> member = LookupMember(root, name);
+  JsonAutoRefPtr<JsonValue> member = LookupMember(root, key);
+  // The key is copied into a text only for the message of a refusal.
   std::string message;
   if (member) {
     const Conversion result = convert(*member, *out);
     if (result.accepted) return 1;
-    message = "Member '" + name + "' is no " + result.word;
+    message = std::string("Member '") + key + "' is no " + result.word;
   } else {
-    message = "Could not find member '" + name + "'";
+    message = std::string("Could not find member '") + key + "'";
   }
   if (refusedStatus == IJSON::kStatusError) {
     data.SetError(std::move(message));
@@ -114,15 +114,15 @@ IJSON* FindElement(JSONData& data, const char* key, bool valueGiven, Matches mat
 
 // The text form of a member of an object root into out; otherwise the kind error or the
 // warning of an absent member, and false.
-bool MemberText(JSONData& data, const std::string& key, std::string& out) {
+bool MemberText(JSONData& data, std::string_view key, std::string& out) {
   const JsonValue& root = *data.fRoot;
   if (!IsObjectRoot(root)) {
-    data.SetError(KindError(key, root));
+    data.SetError(KindError(std::string(key), root));
     return false;
   }
   JsonAutoRefPtr<JsonValue> member = LookupMember(root, key);
   if (!member) {
-    data.SetWarning("Could not find member '" + key + "'.");
+    data.SetWarning("Could not find member '" + std::string(key) + "'.");
     return false;
   }
   out = member->GetAsString();
