@@ -37,8 +37,11 @@ const Zarnel::RegexWrapper& SingleTimePattern() {
 // (dayAfter true), in the context's local time; 0 after the parser's report when the text
 // cannot be read or the value is not positive.
 uint64_t TimeOfDayValue(const std::string& time, bool dayAfter, IContext* context) {
-  return StringToTimestamp((dayAfter ? "1970-01-03 " : "1970-01-02 ") + time, Timestamp::sISOFormat,
-                           false, context, true);
+  // A check parses several times; one text per thread, reused, spares an allocation each.
+  thread_local std::string text;
+  text.assign(dayAfter ? "1970-01-03 " : "1970-01-02 ");
+  text.append(time);
+  return StringToTimestamp(text, Timestamp::sISOFormat, false, context, true);
 }
 
 // An expression without any ":" is numeric, and a time expression otherwise.
