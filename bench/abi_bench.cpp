@@ -6,10 +6,10 @@
 // and called through the same function-pointer type, so the difference is the marshalling
 // alone.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "bench_module.h"
 #include "host.h"
 #include "natives.h"
 #include "timestamp.h"
@@ -128,22 +128,7 @@ LocalHost& Local() {
   return sHost;
 }
 
-// The built module loaded beside this benchmark.
-zhost::Module* LoadedModule(zhost::Host& host) {
-  char buffer[4096];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string path(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-  path = path.substr(0, path.rfind('/')) + "/libHoralune.so";
-  std::string error;
-  return host.Load(path, &error);
-}
-
-zhost::Host& ModuleHost() {
-  static zhost::Host sHost;
-  static zhost::Module* sModule = LoadedModule(sHost);
-  (void)sModule;
-  return sHost;
-}
+using horalune_bench::ModuleHost;
 
 void RunEntry(benchmark::State& state, zhost::Host& host, Zarnel::FunctionEntry entry,
               bool timestampArgument) {
@@ -164,11 +149,8 @@ void RunEntry(benchmark::State& state, zhost::Host& host, Zarnel::FunctionEntry 
 }
 
 Zarnel::FunctionEntry ModuleEntry(const char* name) {
-  zhost::Host& host = ModuleHost();
-  for (const zhost::Function* f : host.Functions()) {
-    if (f->declaration.exportName == name) return f->function;
-  }
-  return nullptr;
+  const zhost::Function* function = ModuleHost().FindExport(name);
+  return function != nullptr ? function->function : nullptr;
 }
 
 void BM_GetTimestamp_Templated(benchmark::State& s) {

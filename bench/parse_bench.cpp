@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <date/date.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_module.h"
 #include "host.h"
 
 namespace {
@@ -33,29 +33,15 @@ const std::string kTimeRanges = "08:00:00-12:00:00,13:00:00,14:00:00-17:00:00";
 const std::vector<std::string> kBounds = {"08:00:00", "12:00:00", "13:00:00", "14:00:00",
                                           "17:00:00"};
 
-// The built module loaded from this benchmark's own directory.
-zhost::Host& ModuleHost() {
-  static zhost::Host sHost;
-  static const bool sLoaded = [] {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    const std::string self(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-    std::string error;
-    return sHost.Load(self.substr(0, self.rfind('/')) + "/libHoralune.so", &error) != nullptr;
-  }();
-  (void)sLoaded;
-  return sHost;
-}
+using horalune_bench::ModuleHost;
 
 // Calls the module's function exportName with one STRING argument, checks its result once,
 // then times the call.
 template <class Check>
 void RunModule(benchmark::State& state, const char* exportName, const std::string& text,
                Check check) {
-  Zarnel::FunctionEntry entry = nullptr;
-  for (const zhost::Function* f : ModuleHost().Functions()) {
-    if (f->declaration.exportName == exportName) entry = f->function;
-  }
+  const zhost::Function* function = ModuleHost().FindExport(exportName);
+  const Zarnel::FunctionEntry entry = function != nullptr ? function->function : nullptr;
   if (entry == nullptr) return state.SkipWithError("libHoralune.so not loaded");
   AutoRefPtr<zhost::Context> context = ModuleHost().NewContext();
   AutoRefPtr<zhost::Variant> argument = zhost::Variant::String(text);

@@ -9,13 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <date/date.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench_module.h"
 #include "host.h"
 
 namespace {
@@ -27,26 +27,10 @@ constexpr int64_t kMs = kSeconds * 1000 + 42;
 constexpr int64_t kOffset = 3600;  // the context's local offset for the local form
 constexpr const char* kIsoFormat = "%Y-%m-%d %H:%M:%S";
 
-// The built module loaded beside this benchmark.
-zhost::Host& ModuleHost() {
-  static zhost::Host sHost;
-  static const bool sLoaded = [] {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    std::string path(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-    path = path.substr(0, path.rfind('/')) + "/libHoralune.so";
-    std::string error;
-    return sHost.Load(path, &error) != nullptr;
-  }();
-  (void)sLoaded;
-  return sHost;
-}
+using horalune_bench::ModuleHost;
 
 const zhost::Function* ModuleFunction(const char* exportName) {
-  for (const zhost::Function* f : ModuleHost().Functions()) {
-    if (f->declaration.exportName == exportName) return f;
-  }
-  return nullptr;
+  return ModuleHost().FindExport(exportName);
 }
 
 // A context of the module's host with the local offset set, and the call's variants.

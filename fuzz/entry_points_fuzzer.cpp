@@ -31,7 +31,6 @@
 #include "fuzz_input.h"
 #include "host.h"
 #include "module_fuzz_support.h"
-#include "module_path.h"
 
 namespace {
 
@@ -109,7 +108,7 @@ void CheckStatus(uint32_t status, int argc) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   sHost = new zhost::Host();  // kept for the life of the process, like the loaded module
   std::string error;
-  const std::string path = horalune_test::ModulePath();
+  const std::string path = zhost::ModuleBesideExecutable();
   if (sHost->Load(path, &error) == nullptr) {
     std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
     std::abort();

@@ -152,6 +152,13 @@ std::vector<const Function*> Host::Functions() const {
   return all;
 }
 
+const Function* Host::FindExport(std::string_view exportName) const {
+  for (const auto& function : fFunctions) {
+    if (function->declaration.exportName == exportName) return function.get();
+  }
+  return nullptr;
+}
+
 std::vector<const Function*> Host::Overloads(std::string_view name) const {
   std::vector<const Function*> found;
   for (const auto& function : fFunctions) {

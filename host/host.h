@@ -147,6 +147,8 @@ class Host {
 
   // Every registered function and procedure, in registration order.
   std::vector<const Function*> Functions() const;
+  // The declaration whose entry point has this export name, or null.
+  const Function* FindExport(std::string_view exportName) const;
   // The declarations of a script name, in registration order.
   std::vector<const Function*> Overloads(std::string_view name) const;
   // The function with exactly this result type ("" for a procedure) and these script
@@ -195,6 +197,11 @@ class Host {
   std::vector<Zarnel::IUserDefinedType*> fTracked;  // one reference each
   size_t fSweepAt = 64;
 };
+
+// The directory of the running executable ("." when it cannot be read).
+std::string ExecutableDirectory();
+// libHoralune.so beside the running executable: every target of a build lands in its root.
+std::string ModuleBesideExecutable();
 
 }  // namespace zhost
 

@@ -1,6 +1,7 @@
 // Loading a module: dlopen, the description exports, the definition text, and binding each
 // declaration to the symbol it names.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -141,5 +142,15 @@ Module* Host::Load(const std::string& path, std::string* error) {
   fModules.push_back(std::move(module));
   return fModules.back().get();
 }
+
+std::string ExecutableDirectory() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  const std::string path(buffer, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+std::string ModuleBesideExecutable() { return ExecutableDirectory() + "/libHoralune.so"; }
 
 }  // namespace zhost

@@ -363,22 +363,10 @@ bool ReadStringBytes(unsigned char code, const char*& p, const char* end, Parser
 
 bool ParseStringFromMsgPack(unsigned char code, const char*& p, const char* end, ParserContext& ctx,
                             std::string& out) {
+  const char* text = nullptr;
   size_t n = 0;
-  if (code >= 0xA0 && code <= 0xBF) {
-    n = code & 0x1F;
-  } else if (code >= 0xD9 && code <= 0xDB) {
-    const size_t field = code == 0xD9 ? 1 : code == 0xDA ? 2 : 4;
-    if (!ReadCount(p, end, field, ctx, n)) return false;
-  } else {
-    ctx.fError = "string expected";
-    return false;
-  }
-  if (Left(p, end) < n) {
-    ctx.fError = "unexpected end of input";
-    return false;
-  }
-  out.assign(p, n);
-  p += n;
+  if (!ReadStringBytes(code, p, end, ctx, text, n)) return false;
+  out.assign(text, n);
   return true;
 }
 

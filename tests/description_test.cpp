@@ -9,7 +9,7 @@
 
 #include "declarations.h"
 #include "gtest/gtest.h"
-#include "module_path.h"
+#include "host.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ using horalune_test::Declarations;
 
 class ModuleLibrary : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { sHandle = dlopen(horalune_test::ModulePath().c_str(), RTLD_NOW); }
+  static void SetUpTestSuite() {
+    sHandle = dlopen(zhost::ModuleBesideExecutable().c_str(), RTLD_NOW);
+  }
   static void TearDownTestSuite() {
     if (sHandle != nullptr) dlclose(sHandle);
   }
@@ -101,7 +103,7 @@ TEST_F(ModuleLibrary, ExportsExactlyTheDeclaredSymbols) {
   for (const auto& d : Declarations()) expected.insert(std::string("zarnel_module_") + d.entry);
   ASSERT_EQ(expected.size(), 81u);
 
-  const std::string command = "nm -D --defined-only " + horalune_test::ModulePath();
+  const std::string command = "nm -D --defined-only " + zhost::ModuleBesideExecutable();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
   std::set<std::string> actual;

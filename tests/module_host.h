@@ -8,7 +8,6 @@
 
 #include "gtest/gtest.h"
 #include "host.h"
-#include "module_path.h"
 
 namespace horalune_test {
 
@@ -21,8 +20,8 @@ inline zhost::Host& ModuleHost() {
   static zhost::Host* sHost = [] {
     auto* host = new zhost::Host();
     std::string error;
-    if (host->Load(ModulePath(), &error) == nullptr) {
-      ADD_FAILURE() << "cannot load " << ModulePath() << ": " << error;
+    if (host->Load(zhost::ModuleBesideExecutable(), &error) == nullptr) {
+      ADD_FAILURE() << "cannot load " << zhost::ModuleBesideExecutable() << ": " << error;
     }
     return host;
   }();

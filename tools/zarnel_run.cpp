@@ -6,7 +6,6 @@
 // Exit status: 0 when no call raised an error or returned a non-zero status, 1 when one
 // did, 2 for a usage error, a module that does not load or a script that does not parse.
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -43,15 +42,6 @@ struct Options {
   bool inlineText = false;  // -e
   std::string source;       // the text of -e, or a file name, or "-"
 };
-
-// The directory of the running executable, where libHoralune.so is built beside it.
-std::string ExecutableDirectory() {
-  char buffer[4096];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  const std::string path(buffer, static_cast<size_t>(n));
-  return path.substr(0, path.rfind('/'));
-}
 
 // SECONDS[.mmm]: decimal digits, then optionally "." and one to three digits of the second.
 bool ParseNow(const std::string& text, int64_t* seconds, int* milliseconds) {
@@ -125,7 +115,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   if (options->hasMode && options->hasSource)
     return Usage("a script cannot go with " + options->modeFlag);
   if (!options->hasMode && !options->hasSource) return Usage("no script given");
-  if (options->module.empty()) options->module = ExecutableDirectory() + "/libHoralune.so";
+  if (options->module.empty()) options->module = zhost::ModuleBesideExecutable();
   return -1;
 }
 

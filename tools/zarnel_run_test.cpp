@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "../tests/module_path.h"
+#include "host.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ Outcome RunZarnel(const std::string& arguments, const std::string& input = "") {
   const std::string base = ::testing::TempDir() + "/zarnel_run_" + std::to_string(getpid());
   const std::string in = base + ".in", out = base + ".out", err = base + ".err";
   std::ofstream(in, std::ios::binary) << input;
-  const std::string command = Quote(horalune_test::ExecutableDirectory() + "/zarnel-run") + " " +
+  const std::string command = Quote(zhost::ExecutableDirectory() + "/zarnel-run") + " " +
                               arguments + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
   const int status = std::system(command.c_str());
   Outcome outcome;
