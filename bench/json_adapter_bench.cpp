@@ -18,6 +18,7 @@
 
 #include "JSONWrapper.h"
 #include "Zjson.h"
+#include "bench_data.h"
 
 namespace {
 
@@ -218,16 +219,8 @@ BENCHMARK(BM_WriteByPath_Library);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::string folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else if (const char* env = std::getenv("HORALUNE_BENCH_DATA")) {
-    folder = env;
-  } else {
-    std::fputs("usage: json_adapter_bench [benchmark flags] FOLDER (or set HORALUNE_BENCH_DATA)\n",
-               stderr);
-    return 2;
-  }
+  const std::string folder = horalune_bench::BenchDataFolder(argc, argv, "json_adapter_bench");
+  if (folder.empty()) return 2;
   if (!LoadCatalogue(folder)) {
     std::fprintf(stderr, "json_adapter_bench: cannot read %s/citm_catalog.json\n", folder.c_str());
     return 2;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Zjson.h"
+#include "bench_data.h"
 
 #ifdef HORALUNE_BENCH_RAPIDJSON
 #include <rapidjson/document.h>
@@ -385,15 +386,8 @@ void Register(const char* name, void (*fn)(benchmark::State&, const Document*)) 
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::string folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else if (const char* env = std::getenv("HORALUNE_BENCH_DATA")) {
-    folder = env;
-  } else {
-    std::fputs("usage: json_bench [benchmark flags] FOLDER (or set HORALUNE_BENCH_DATA)\n", stderr);
-    return 2;
-  }
+  const std::string folder = horalune_bench::BenchDataFolder(argc, argv, "json_bench");
+  if (folder.empty()) return 2;
   if (!LoadDocuments(folder)) return 1;
   MeasureOwnTrees();
 
