@@ -24,7 +24,7 @@ JsonArray& JsonArray::operator=(const JsonArray& other) {
 
 JsonArray& JsonArray::operator=(JsonArray&& other) noexcept {
   if (this == &other) return *this;
-  std::vector<JsonValue*> old;
+  decltype(fValues) old;
   old.swap(fValues);
   fValues.swap(other.fValues);
   fType = other.fType;
@@ -38,8 +38,15 @@ JsonArray& JsonArray::operator=(JsonArray&& other) noexcept {
 JsonArray::~JsonArray() { ReleaseAll(); }
 
 void JsonArray::ReleaseAll() noexcept {
-  for (JsonValue* v : fValues) {
-    if (v) v->Release();
+  // Releasing reads each element, which in a large tree has mostly left the cache: the loads
+  // of the next few are started ahead (a prefetch of a null slot is harmless), so that their
+  // misses overlap instead of coming one after another.
+  constexpr size_t kAhead = 4;
+  const size_t n = fValues.size();
+  for (size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(fValues[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(fValues[i + kAhead]);
+    if (fValues[i]) fValues[i]->Release();
   }
   fValues.clear();
 }

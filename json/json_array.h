@@ -104,7 +104,8 @@ class JsonArray : public JsonValue {
   void Grow();
   void ReleaseAll() noexcept;
 
-  std::vector<JsonValue*> fValues;
+  // The slots of small arrays come from the value pool like the values themselves.
+  std::vector<JsonValue*, json_internal::PoolAllocator<JsonValue*>> fValues;
 };
 
 // Write-through reference to one slot. The value found when it was made is kept (never

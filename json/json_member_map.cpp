@@ -1,30 +1,42 @@
 #include "json_member_map.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
-JsonMemberMap::JsonMemberMap(const JsonMemberMap& other) : fEntries(other.fEntries) {
-  const size_t capacity = other.fMask + 1;
-  std::memcpy(fInline, other.fInline, sizeof fInline);
-  if (other.fSlots16) {
-    fSlots16.reset(new uint16_t[capacity]);
-    std::memcpy(fSlots16.get(), other.fSlots16.get(), capacity * sizeof(uint16_t));
-  } else if (other.fSlots32) {
-    fSlots32.reset(new uint32_t[capacity]);
-    std::memcpy(fSlots32.get(), other.fSlots32.get(), capacity * sizeof(uint32_t));
+JsonMemberMap::value_type* JsonMemberMap::AllocateEntries(size_t n) {
+  if (n > kMaxSize) throw std::bad_alloc();
+  return static_cast<value_type*>(json_internal::PoolAllocate(n * sizeof(value_type)));
+}
+
+void JsonMemberMap::FreeEntries(value_type* entries, size_t n) noexcept {
+  if (entries) json_internal::PoolFree(entries, n * sizeof(value_type));
+}
+
+// Delegating to the default constructor makes the destructor clean up when a key copy or the
+// table throws: it destroys the fSize entries made so far.
+JsonMemberMap::JsonMemberMap(const JsonMemberMap& other) : JsonMemberMap() {
+  if (other.fSize == 0) return;
+  fEntries = AllocateEntries(other.fSize);
+  fCapacity = other.fSize;
+  for (; fSize < other.fSize; ++fSize) new (fEntries + fSize) value_type(other.fEntries[fSize]);
+  if (other.fTable) {
+    const size_t bytes = TableBytes(other.TableCapacity());
+    fTable = json_internal::PoolAllocate(bytes);
+    std::memcpy(fTable, other.fTable, bytes);
   }
-  fMask = other.fMask;
 }
 
 JsonMemberMap::JsonMemberMap(JsonMemberMap&& other) noexcept
-    : fEntries(std::move(other.fEntries)),
-      fSlots16(std::move(other.fSlots16)),
-      fSlots32(std::move(other.fSlots32)),
-      fMask(other.fMask) {
-  std::memcpy(fInline, other.fInline, sizeof fInline);
-  other.fEntries.clear();
-  other.fMask = 0;
+    : fEntries(other.fEntries),
+      fSize(other.fSize),
+      fCapacity(other.fCapacity),
+      fTable(other.fTable) {
+  other.fEntries = nullptr;
+  other.fSize = 0;
+  other.fCapacity = 0;
+  other.fTable = nullptr;
 }
 
 JsonMemberMap& JsonMemberMap::operator=(const JsonMemberMap& other) {
@@ -43,105 +55,146 @@ JsonMemberMap& JsonMemberMap::operator=(JsonMemberMap&& other) noexcept {
   return *this;
 }
 
+JsonMemberMap::~JsonMemberMap() {
+  for (size_t i = 0; i < fSize; ++i) fEntries[i].~value_type();
+  FreeEntries(fEntries, fCapacity);
+  FreeTable();
+}
+
 void JsonMemberMap::swap(JsonMemberMap& other) noexcept {
-  fEntries.swap(other.fEntries);
-  uint8_t inlineSlots[kInlineCapacity];
-  std::memcpy(inlineSlots, fInline, sizeof fInline);
-  std::memcpy(fInline, other.fInline, sizeof fInline);
-  std::memcpy(other.fInline, inlineSlots, sizeof fInline);
-  fSlots16.swap(other.fSlots16);
-  fSlots32.swap(other.fSlots32);
-  std::swap(fMask, other.fMask);
+  std::swap(fEntries, other.fEntries);
+  std::swap(fSize, other.fSize);
+  std::swap(fCapacity, other.fCapacity);
+  std::swap(fTable, other.fTable);
 }
 
 void JsonMemberMap::clear() noexcept {
-  fEntries.clear();
-  std::memset(fInline, 0, sizeof fInline);
-  if (fSlots16) std::memset(fSlots16.get(), 0, (fMask + 1) * sizeof(uint16_t));
-  if (fSlots32) std::memset(fSlots32.get(), 0, (fMask + 1) * sizeof(uint32_t));
+  for (size_t i = 0; i < fSize; ++i) fEntries[i].~value_type();
+  fSize = 0;
+  FreeTable();
 }
 
-size_t JsonMemberMap::FindPosition(std::string_view key, size_t hash) const {
-  for (size_t i = hash & fMask;; i = (i + 1) & fMask) {
-    const uint32_t slot = Slot(i);
-    if (slot == 0) return kNone;
-    const std::string& k = fEntries[slot - 1].first;
-    if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) {
-      return slot - 1;
-    }
+void JsonMemberMap::Relocate(size_t n) {
+  value_type* entries = AllocateEntries(n);
+  // Moving a key never throws.
+  for (size_t i = 0; i < fSize; ++i) {
+    new (entries + i) value_type(std::move(fEntries[i]));
+    fEntries[i].~value_type();
   }
+  FreeEntries(fEntries, fCapacity);
+  fEntries = entries;
+  fCapacity = static_cast<uint32_t>(n);
 }
 
-JsonMemberMap::iterator JsonMemberMap::find(std::string_view key) {
-  if (fMask == 0) return fEntries.end();
-  const size_t pos = FindPosition(key, Hash(key));
-  return pos == kNone ? fEntries.end() : fEntries.begin() + static_cast<ptrdiff_t>(pos);
-}
-
-JsonMemberMap::const_iterator JsonMemberMap::find(std::string_view key) const {
-  if (fMask == 0) return fEntries.end();
-  const size_t pos = FindPosition(key, Hash(key));
-  return pos == kNone ? fEntries.end() : fEntries.begin() + static_cast<ptrdiff_t>(pos);
-}
-
-void JsonMemberMap::PlaceInTable(size_t hash, size_t position) {
-  size_t i = hash & fMask;
-  while (Slot(i) != 0) i = (i + 1) & fMask;
-  SetSlot(i, position + 1);
+void JsonMemberMap::Grow() {
+  if (fCapacity >= kMaxSize) throw std::bad_alloc();
+  Relocate(fCapacity == 0 ? 1 : std::min(size_t{fCapacity} * 2, kMaxSize));
 }
 
 void JsonMemberMap::Reserve(size_t n) {
-  if (n > fEntries.capacity()) fEntries.reserve(n);
-  if (n * 2 > fMask + 1) GrowTable(n);
+  if (n > fCapacity) Relocate(n);
+  if (n > kLinearMax && n * 2 > TableCapacity()) GrowTable(n);
+}
+
+void JsonMemberMap::MoveIn(value_type* members, size_t n) {
+  assert(fSize == 0 && "MoveIn fills an empty map");
+  Reserve(n);
+  // Nothing below allocates: the entries and the table have room for all n.
+  if (!fTable) {
+    for (size_t i = 0; i < n; ++i) {
+      value_type& member = members[i];
+      const size_t found = LinearFind(member.first);
+      if (found != kNone) {
+        std::swap(fEntries[found].second.second, member.second.second);
+        continue;
+      }
+      new (fEntries + fSize) value_type(std::move(member.first),
+                                        std::make_pair(uint64_t{fSize}, member.second.second));
+      member.second.second = nullptr;
+      ++fSize;
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    value_type& member = members[i];
+    const size_t hash = Hash(member.first);
+    const size_t found = FindPosition(member.first, hash);
+    if (found != kNone) {
+      std::swap(fEntries[found].second.second, member.second.second);
+      continue;
+    }
+    new (fEntries + fSize)
+        value_type(std::move(member.first), std::make_pair(uint64_t{fSize}, member.second.second));
+    member.second.second = nullptr;
+    PlaceInTable(hash, fSize++);
+  }
+}
+
+void JsonMemberMap::FreeTable() noexcept {
+  if (!fTable) return;
+  json_internal::PoolFree(fTable, TableBytes(TableCapacity()));
+  fTable = nullptr;
 }
 
 void JsonMemberMap::GrowTable(size_t n) {
-  if (n > 0x7FFFFFFFu) throw std::bad_alloc();
-  size_t capacity = 8;
+  if (n > kMaxSize) throw std::bad_alloc();
+  size_t capacity = 32;
   while (capacity < n * 2) capacity *= 2;
   Rehash(capacity);
 }
 
 void JsonMemberMap::Rehash(size_t capacity) {
-  if (capacity <= kInlineCapacity) {
-    std::memset(fInline, 0, sizeof fInline);
-    fSlots16.reset();
-    fSlots32.reset();
-  } else if (capacity <= kNarrowCapacity) {
-    fSlots16.reset(new uint16_t[capacity]());
-    fSlots32.reset();
-  } else {
-    fSlots32.reset(new uint32_t[capacity]());
-    fSlots16.reset();
+  void* table = json_internal::PoolAllocate(TableBytes(capacity));
+  std::memset(table, 0, TableBytes(capacity));
+  *static_cast<uint32_t*>(table) = static_cast<uint32_t>(capacity - 1);
+  FreeTable();
+  fTable = table;
+  for (size_t pos = 0; pos < fSize; ++pos) PlaceInTable(Hash(fEntries[pos].first), pos);
+}
+
+size_t JsonMemberMap::FindPosition(std::string_view key, size_t hash) const {
+  const size_t mask = Mask();
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t slot = Slot(i);
+    if (slot == 0) return kNone;
+    if (SameKey(fEntries[slot - 1].first, key)) return slot - 1;
   }
-  fMask = capacity - 1;
-  for (size_t pos = 0; pos < fEntries.size(); ++pos) PlaceInTable(Hash(fEntries[pos].first), pos);
+}
+
+void JsonMemberMap::PlaceInTable(size_t hash, size_t position) {
+  const size_t mask = Mask();
+  size_t i = hash & mask;
+  while (Slot(i) != 0) i = (i + 1) & mask;
+  SetSlot(i, position + 1);
 }
 
 size_t JsonMemberMap::SlotOfPosition(size_t position) const {
-  size_t i = Hash(fEntries[position].first) & fMask;
-  while (Slot(i) != position + 1) i = (i + 1) & fMask;
+  const size_t mask = Mask();
+  size_t i = Hash(fEntries[position].first) & mask;
+  while (Slot(i) != position + 1) i = (i + 1) & mask;
   return i;
 }
 
 void JsonMemberMap::erase(iterator it) {
-  const size_t pos = static_cast<size_t>(it - fEntries.begin());
-  // Free the slot and shift later members of the probe run back (no tombstones).
-  size_t hole = SlotOfPosition(pos);
-  for (size_t j = (hole + 1) & fMask; Slot(j) != 0; j = (j + 1) & fMask) {
-    const size_t home = Hash(fEntries[Slot(j) - 1].first) & fMask;
-    // The member at j may move into the hole unless its home lies cyclically in (hole, j].
-    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-    if (!stays) {
-      SetSlot(hole, Slot(j));
-      hole = j;
+  const size_t pos = static_cast<size_t>(it - fEntries);
+  const size_t last = fSize - 1;
+  if (fTable) {
+    const size_t mask = Mask();
+    // Free the slot and shift later members of the probe run back (no tombstones).
+    size_t hole = SlotOfPosition(pos);
+    for (size_t j = (hole + 1) & mask; Slot(j) != 0; j = (j + 1) & mask) {
+      const size_t home = Hash(fEntries[Slot(j) - 1].first) & mask;
+      // The member at j may move into the hole unless its home lies cyclically in (hole, j].
+      const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+      if (!stays) {
+        SetSlot(hole, Slot(j));
+        hole = j;
+      }
     }
+    SetSlot(hole, 0);
+    if (pos != last) SetSlot(SlotOfPosition(last), pos + 1);
   }
-  SetSlot(hole, 0);
-  const size_t last = fEntries.size() - 1;
-  if (pos != last) {
-    SetSlot(SlotOfPosition(last), pos + 1);
-    fEntries[pos] = std::move(fEntries[last]);
-  }
-  fEntries.pop_back();
+  if (pos != last) fEntries[pos] = std::move(fEntries[last]);
+  fEntries[last].~value_type();
+  fSize = static_cast<uint32_t>(last);
 }

@@ -4,6 +4,10 @@
 
 #include "json_array.h"
 
+// A document holds thousands of objects, most with two or three members: keep each to one
+// 64-byte block of the pool.
+static_assert(sizeof(void*) != 8 || sizeof(JsonObject) <= 64, "JsonObject outgrew 64 bytes");
+
 JsonObject::JsonObject(bool keepOrder)
     : JsonValue(kTypeObject), fKeepOrder(keepOrder), fNextIndex(0) {}
 
@@ -47,8 +51,8 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
   fType = other.fType;
   fKeepOrder = other.fKeepOrder;
   fNextIndex = other.fNextIndex;
-  fOrderCache.clear();
-  other.fOrderCache.clear();
+  fOrderCache.reset();
+  other.fOrderCache.reset();
   // other may be one of the old descendants: it is not touched once the old values go.
   for (auto& member : old) {
     if (member.second.second) member.second.second->Release();
@@ -59,10 +63,16 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
 JsonObject::~JsonObject() { ReleaseAll(); }
 
 void JsonObject::ReleaseAll() noexcept {
-  for (auto& member : fMembers) {
-    if (member.second.second) member.second.second->Release();
+  // Releasing a value reads it, and the values of a tree read back lie all over memory: ask
+  // for the next few before releasing this one, so that their misses overlap.
+  constexpr size_t kAhead = 4;
+  const auto begin = fMembers.begin();
+  const size_t n = fMembers.size();
+  for (size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(begin[i].second.second);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(begin[i + kAhead].second.second);
+    if (JsonValue* v = begin[i].second.second) v->Release();
   }
-  fMembers.clear();
 }
 
 bool JsonObject::HasKey(const std::string& key) const {
@@ -304,15 +314,18 @@ ObjectStepper JsonObject::StartTraversal() {
   s.fMapPos = fMembers.begin();
   s.fMapEnd = fMembers.end();
   s.fInsertionOrder = WalksInInsertionOrder();
-  fOrderCache.clear();
-  if (s.fInsertionOrder) {
-    fOrderCache.assign(static_cast<size_t>(fNextIndex), fMembers.end());
-    for (auto it = fMembers.begin(); it != fMembers.end(); ++it) {
-      fOrderCache[static_cast<size_t>(it->second.first)] = it;
-    }
+  if (!s.fInsertionOrder) {
+    if (fOrderCache) fOrderCache->clear();
+    return s;  // walks the map; the cache positions stay unused
   }
-  s.fCachePos = fOrderCache.cbegin();
-  s.fCacheEnd = fOrderCache.cend();
+  if (!fOrderCache) fOrderCache = std::make_unique<std::vector<MemberMap::iterator>>();
+  std::vector<MemberMap::iterator>& cache = *fOrderCache;
+  cache.assign(static_cast<size_t>(fNextIndex), fMembers.end());
+  for (auto it = fMembers.begin(); it != fMembers.end(); ++it) {
+    cache[static_cast<size_t>(it->second.first)] = it;
+  }
+  s.fCachePos = cache.cbegin();
+  s.fCacheEnd = cache.cend();
   s.SkipHoles();
   return s;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +137,9 @@ class JsonObject : public JsonValue {
   MemberMap fMembers;
   bool fKeepOrder;
   uint64_t fNextIndex;
-  std::vector<MemberMap::iterator> fOrderCache;
+  // The members' positions indexed by insertion index, for a stepper in insertion order;
+  // made by the first StartTraversal that needs it, so other objects carry only the pointer.
+  std::unique_ptr<std::vector<MemberMap::iterator>> fOrderCache;
 };
 
 // Forward iterator over an object's members, taken from JsonObject::StartTraversal.

@@ -207,6 +207,36 @@ TEST(JsonObject, ManyMembersSurviveErasures) {
   EXPECT_TRUE(increasing);
 }
 
+// Objects of up to eight members find keys without a table, larger ones with one; every
+// operation must give the same answers on either side of that line.
+TEST(JsonObject, SmallAndLargeObjectsBehaveAlike) {
+  for (int n : {1, 2, 7, 8, 9, 10, 16, 17, 40}) {
+    SCOPED_TRACE(n);
+    JsonObject o(true);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(o.InsertInteger("key" + std::to_string(i), static_cast<long long>(i), true));
+      for (int j = 0; j <= i; ++j) ASSERT_EQ(o.KeyValAsInteger("key" + std::to_string(j)), j);
+      ASSERT_FALSE(o.HasKey("key" + std::to_string(i + 1)));
+    }
+    o.InsertInteger("key0", 100LL, true);  // a replacement adds nothing
+    EXPECT_EQ(o.Size(), static_cast<size_t>(n));
+    JsonObject copy(o);
+    EXPECT_TRUE(copy == o);
+    // Erase every other member, then add them back: they go to the end of the order.
+    std::string expected;
+    for (int i = 1; i < n; i += 2) expected += "key" + std::to_string(i);
+    for (int i = 0; i < n; i += 2) EXPECT_TRUE(copy.Erase("key" + std::to_string(i)));
+    EXPECT_FALSE(copy.Erase("key0"));
+    for (int i = 0; i < n; ++i) EXPECT_EQ(copy.HasKey("key" + std::to_string(i)), i % 2 == 1);
+    for (int i = 0; i < n; i += 2) copy.InsertInteger("key" + std::to_string(i), 1LL, true);
+    for (int i = 0; i < n; i += 2) expected += "key" + std::to_string(i);
+    EXPECT_EQ(Keys(copy), expected);
+    EXPECT_EQ(copy.Size(), static_cast<size_t>(n));
+    EXPECT_FALSE(copy == o);  // the re-added members hold 1
+    EXPECT_EQ(o.KeyValAsInteger("key0"), 100);
+  }
+}
+
 TEST(JsonObject, LargeObjectsUseWideTables) {
   JsonObject o(true);
   const int n = 70000;  // beyond the 16-bit table

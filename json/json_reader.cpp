@@ -487,7 +487,6 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
   ++ctx.fPos;
   SkipSpace(text, ctx);
   char previous = '{';
-  std::string key;
   for (;;) {
     if (ctx.fPos >= n) return Fail<JsonObject>(ctx, "illegal object");
     const char token = text[ctx.fPos];
@@ -507,7 +506,11 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
       if (previous != ',' && members.Count() != 0) {
         return Fail<JsonObject>(ctx, "comma separator expected between key value pairs");
       }
-      if (!ParseString(text, key, ctx)) {
+      // The key is read straight into its entry, which gets its value once that is read
+      // (the values of nested objects go on the stack above it meanwhile).
+      const size_t entry = stack.size();
+      stack.emplace_back();
+      if (!ParseString(text, stack[entry].first, ctx)) {
         ctx.fError += kWhileKey;
         return nullptr;
       }
@@ -520,26 +523,17 @@ JsonObject* JsonObject::Parse(const std::string& text, ParserContext& ctx) {
         ctx.fError += kWhileValue;
         return nullptr;
       }
-      try {
-        stack.emplace_back(std::move(key), std::make_pair(uint64_t{0}, value));
-      } catch (...) {
-        value->Release();
-        throw;
-      }
+      stack[entry].second.second = value;
       SkipSpace(text, ctx);
     }
     previous = token;
   }
   // Every key was checked by ParseString (or checks are off, or the whole input was checked),
   // so the members go in without a second check; a repeated key replaces the earlier value
-  // and keeps its first position.
+  // and keeps its first position, and the guard releases the value it replaced.
   JsonAutoRefPtr<JsonObject> object(new JsonObject(ctx.fKeepOrder));
-  object->fMembers.Reserve(members.Count());
-  for (size_t i = members.Base(); i < stack.size(); ++i) {
-    JsonValue* value = stack[i].second.second;
-    stack[i].second.second = nullptr;  // the object owns it from here, even if adding throws
-    object->InsertValueWithNonUTF8KeyInternal(std::move(stack[i].first), value);
-  }
+  object->fMembers.MoveIn(stack.data() + members.Base(), members.Count());
+  object->fNextIndex = object->fMembers.size();
   return object.release();
 }
 

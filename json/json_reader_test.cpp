@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,7 +356,32 @@ TEST(JsonReader, ByteOrderMarkAndWhitespace) {
 }
 
 TEST(JsonReader, DuplicateKeysKeepTheLastValueAtTheFirstPosition) {
-  EXPECT_EQ(RoundTrip(R"({"a":1,"b":2,"a":3})"), R"({"a":3,"b":2})");
+  struct Case {
+    const char* text;
+    const char* expected;
+    uint64_t nextIndex;
+  };
+  // Objects of up to eight members and larger ones; replaced containers are released.
+  const Case cases[] = {
+      {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})", 2},
+      {R"({"a":1,"a":2,"a":3})", R"({"a":3})", 1},
+      {R"({"a":{"x":[1]},"b":2,"a":[3],"b":{"y":4}})", R"({"a":[3],"b":{"y":4}})", 2},
+      {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"a":9})",
+       R"({"a":9,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8})", 8},
+      {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"b":{"z":0},"j":10,"i":11})",
+       R"({"a":1,"b":{"z":0},"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":11,"j":10})", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RoundTrip(c.text), c.expected);
+    ParserContext ctx;
+    ctx.fKeepOrder = true;
+    JsonAutoRefPtr<JsonObject> o = JsonObject::ReadFromString(c.text, &ctx);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->NextIndex(), c.nextIndex);
+    EXPECT_EQ(o->Size(), c.nextIndex);
+    EXPECT_TRUE(*o == *JsonObject::ReadFromString(c.expected, nullptr));
+  }
   ParserContext strict;
   strict.fStrict = true;
   strict.fKeepOrder = true;
