@@ -28,6 +28,12 @@ namespace {
 
 constexpr size_t kClasses = kPoolMaxSize / kPoolGranule;
 constexpr size_t kSlabBytes = 64 * 1024;
+// Each size class cuts its blocks from runs of its own, so that a cache line or a page holds
+// blocks of one class only: the blocks a class hands out lie close together, whatever order
+// earlier documents released them in, and 64-byte blocks never straddle two lines.
+constexpr size_t kRunBytes = 16 * 1024;
+constexpr size_t kSlabAlignment = 64;
+static_assert(kSlabBytes % kRunBytes == 0 && kRunBytes >= kPoolMaxSize, "runs tile a slab");
 // A thread keeps at most about this many bytes of free blocks per class before it hands
 // them over as one batch.
 constexpr size_t kBatchBytes = 64 * 1024;
@@ -95,14 +101,14 @@ bool TakeBatch(size_t cls, Batch& out) noexcept {
 }
 
 char* NewSlab() {
-  char* slab = static_cast<char*>(::operator new(kSlabBytes));
+  char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kSlabAlignment)));
   Shared& shared = TheShared();
   {
     std::lock_guard<std::mutex> lock(shared.fMutex);
     try {
       shared.fSlabs.push_back(slab);
     } catch (...) {
-      ::operator delete(slab);
+      ::operator delete(slab, std::align_val_t(kSlabAlignment));
       throw;
     }
   }
@@ -118,8 +124,10 @@ enum CacheState : unsigned char { kCacheFresh = 0, kCacheLive = 1, kCacheGone = 
 struct ThreadCache {
   FreeBlock* fFree[kClasses];
   size_t fCount[kClasses];
-  char* fBump;
-  char* fBumpEnd;
+  char* fRun[kClasses];  // the rest of each class's current run
+  char* fRunEnd[kClasses];
+  char* fSlab;  // the rest of the slab that runs are cut from
+  char* fSlabEnd;
   CacheState fState;
 };
 
@@ -191,12 +199,17 @@ __attribute__((noinline)) void* AllocateSlow(size_t size) {
     return block;
   }
   if (!live) return ::operator new(bytes);  // the thread is ending: joins the pool on free
-  if (static_cast<size_t>(cache.fBumpEnd - cache.fBump) < bytes) {
-    cache.fBump = NewSlab();
-    cache.fBumpEnd = cache.fBump + kSlabBytes;
+  if (static_cast<size_t>(cache.fRunEnd[cls] - cache.fRun[cls]) < bytes) {
+    if (cache.fSlab == cache.fSlabEnd) {
+      cache.fSlab = NewSlab();
+      cache.fSlabEnd = cache.fSlab + kSlabBytes;
+    }
+    cache.fRun[cls] = cache.fSlab;
+    cache.fRunEnd[cls] = cache.fSlab + kRunBytes;
+    cache.fSlab += kRunBytes;
   }
-  void* block = cache.fBump;
-  cache.fBump += bytes;
+  void* block = cache.fRun[cls];
+  cache.fRun[cls] += bytes;
   HORALUNE_UNPOISON(block, bytes);
   return block;
 }

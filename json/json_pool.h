@@ -1,13 +1,13 @@
 // The block pool behind the value classes' operator new and delete.
 //
 // Values, and the member arrays of small objects, are small and made and dropped by the
-// hundred thousand, so each size class (16-byte
-// steps up to kPoolMaxSize) keeps freed blocks on a free list of the freeing thread and hands
-// them out again before cutting new ones from 64 KiB slabs. A thread whose list grows long
-// passes a batch to a list shared by all threads (under a mutex), and a thread that runs dry
-// takes a batch from there, so a value made on one thread may be released on any other.
-// Memory that blocks took stays in the pool for later values; larger sizes (classes derived
-// elsewhere) go straight to the global operator new and delete.
+// hundred thousand, so each size class (16-byte steps up to kPoolMaxSize) keeps freed blocks
+// on a free list of the freeing thread and hands them out again before cutting new ones from
+// runs of their own class (16 KiB pieces of 64 KiB slabs, aligned to cache lines). A thread
+// whose list grows long passes a batch to a list shared by all threads (under a mutex), and a
+// thread that runs dry takes a batch from there, so a value made on one thread may be
+// released on any other. Memory that blocks took stays in the pool for later values; larger
+// sizes (classes derived elsewhere) go straight to the global operator new and delete.
 //
 // Under AddressSanitizer a free block is poisoned, so a use after release is still reported.
 #ifndef HORALUNE_JSON_JSON_POOL_H_
