@@ -6,12 +6,14 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "json_array.h"
 #include "json_compiled_object.h"
 #include "json_object.h"
 #include "json_read_support.h"
 #include "json_reader.h"
+#include "json_scan.h"
 
 namespace {
 
@@ -69,18 +71,6 @@ bool BigEndianWriter::GrowBuffer(size_t need) {
   return true;
 }
 
-void BigEndianWriter::Write8(unsigned char b) {
-  unsigned char* p = Add<unsigned char>(1);
-  if (p) *p = b;
-}
-
-void BigEndianWriter::Write8_8(unsigned char code, unsigned char v) {
-  unsigned char* p = Add<unsigned char>(2);
-  if (!p) return;
-  p[0] = code;
-  p[1] = v;
-}
-
 void BigEndianWriter::AppendBytes(const char* p, size_t n) {
   if (n == 0) return;
   char* out = Add<char>(n);
@@ -90,8 +80,14 @@ void BigEndianWriter::AppendBytes(const char* p, size_t n) {
 void BigEndianWriter::AddString(const std::string& s) {
   const size_t n = s.size();
   if (n < 32) {
-    Write8(static_cast<unsigned char>(0xA0 + n));
-  } else if (n < 256) {
+    // Header and bytes in one reservation: the common short string costs one room check.
+    char* out = Add<char>(1 + n);
+    if (!out) return;
+    out[0] = static_cast<char>(0xA0 + n);
+    std::memcpy(out + 1, s.data(), n);
+    return;
+  }
+  if (n < 256) {
     Write8_8(0xD9, static_cast<unsigned char>(n));
   } else if (n < 65536) {
     Write8_16(0xDA, static_cast<unsigned short>(n));
@@ -130,8 +126,8 @@ using json_internal::NestingGuard;
 
 // The smallest header of a container of n entries: fix form (fixBase + n below 16), then the
 // 16 and 32-bit forms. False (encoding failed) for 2^32 entries or more.
-bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char fixBase,
-                          unsigned char code16, unsigned char code32) {
+inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char fixBase,
+                                 unsigned char code16, unsigned char code32) {
   if (n < 16) {
     w->Write8(static_cast<unsigned char>(fixBase + n));
   } else if (n < 65536) {
@@ -145,7 +141,7 @@ bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char fixBase,
   return true;
 }
 
-void WriteValueOrNil(BigEndianWriter* w, const JsonValue* v) {
+inline void WriteValueOrNil(BigEndianWriter* w, const JsonValue* v) {
   if (v) {
     v->AppendToMsgPack(w);
   } else {
@@ -189,11 +185,14 @@ void JsonInteger::AppendToMsgPack(BigEndianWriter* w) const {
 }
 
 void JsonReal::AppendToMsgPack(BigEndianWriter* w) const {
-  const double d = Get();  // converts a kept text first
+  const double d = fText.empty() ? fValue : Get();  // Get converts a kept text first
   // Single precision when it gives back the same double (infinities included; NaN never).
-  const bool fitsFloat =
-      std::isinf(d) || (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() &&
-                        static_cast<double>(static_cast<float>(d)) == d);
+  // The range test comes first: converting a finite double beyond float's range is undefined,
+  // and NaN fails it.
+  const double magnitude = std::fabs(d);
+  const bool fitsFloat = magnitude <= std::numeric_limits<float>::max()
+                             ? static_cast<double>(static_cast<float>(d)) == d
+                             : magnitude == std::numeric_limits<double>::infinity();
   if (fitsFloat) {
     const float f = static_cast<float>(d);
     unsigned int bits;
@@ -318,13 +317,11 @@ inline size_t ReservedCount(size_t count, size_t left, size_t cap) {
   return std::min(count, std::min(left, cap));
 }
 
-// The capacity that appending n elements one at a time leaves (JsonArray's growth rule: one
-// slot, then ten, then doubling), so that reserving it up front changes no array's capacity.
-size_t AppendedCapacity(size_t n) {
-  if (n <= 1) return n;
-  size_t capacity = 10;
-  while (capacity < n) capacity *= 2;
-  return capacity;
+// The room an array full at size slots takes next while more elements of the header's count
+// are still to come: twice the slots read, but never beyond the count. Room thus only grows
+// with elements actually read, and an honest count ends at exactly its number of slots.
+inline size_t NextArrayRoom(size_t size, size_t count) {
+  return size + std::min(count - size, std::max<size_t>(size, 1));
 }
 
 JsonValue* ReadMap(const char*& p, const char* end, size_t count, ParserContext& ctx,
@@ -337,10 +334,39 @@ JsonValue* ReadMap(const char*& p, const char* end, size_t count, ParserContext&
 
 namespace {
 
+// Whether none of the n bytes at s has its high bit set. Short runs, the usual map key, take
+// two overlapping loads inside the run instead of a byte loop.
+inline bool AllAscii(const unsigned char* s, size_t n) {
+  if (n >= 8) {
+    if (n > 16) return json_internal::SkipAscii(s, 0, n) == n;
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    return ((head | tail) & 0x8080808080808080ULL) == 0;
+  }
+  if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    return ((head | tail) & 0x80808080u) == 0;
+  }
+  unsigned char any = 0;
+  for (size_t i = 0; i < n; ++i) any |= s[i];
+  return any < 0x80;
+}
+
+// JsonValue::IsUTF8 of the bytes, without making a string of them when they are all ASCII.
+bool IsUTF8Bytes(const char* text, size_t n) {
+  if (AllAscii(reinterpret_cast<const unsigned char*>(text), n)) return true;
+  return JsonValue::IsUTF8(std::string(text, n), nullptr);
+}
+
 // The bytes of a string whose code was read: on success text points at them, n is their
-// count and p is past them.
-bool ReadStringBytes(unsigned char code, const char*& p, const char* end, ParserContext& ctx,
-                     const char*& text, size_t& n) {
+// count and p is past them. Inline, with the short form first: map keys are nearly all short.
+inline bool ReadStringBytes(unsigned char code, const char*& p, const char* end, ParserContext& ctx,
+                            const char*& text, size_t& n) {
   if (code >= 0xA0 && code <= 0xBF) {
     n = code & 0x1F;
   } else if (code >= 0xD9 && code <= 0xDB) {
@@ -382,8 +408,9 @@ JsonValue* JsonValue::ParseFromMsgPack(const char*& p, const char* end, ParserCo
     const char* text = nullptr;
     size_t n = 0;
     if (!ReadStringBytes(code, p, end, ctx, text, n)) return nullptr;
-    bool skip = ctx.fAllowNonUTF8;
-    return new JsonString(std::string(text, n), &skip, nullptr);  // invalid UTF-8 becomes ""
+    // Invalid UTF-8 becomes ""; ASCII, the usual case, is valid without the full check.
+    bool skip = ctx.fAllowNonUTF8 || AllAscii(reinterpret_cast<const unsigned char*>(text), n);
+    return new JsonString(std::string(text, n), &skip, nullptr);
   }
   size_t count = 0;
   switch (code) {
@@ -448,26 +475,37 @@ JsonObject* JsonObject::ParseFromMsgPack(const char*& p, const char* end, size_t
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
   JsonAutoRefPtr<JsonObject> object(new JsonObject(ctx.fKeepOrder));
-  object->fMembers.Reserve(ReservedCount(count, Left(p, end) / 2, kMaxReservedMembers));
+  MemberMap& members = object->fMembers;
+  members.Reserve(ReservedCount(count, Left(p, end) / 2, kMaxReservedMembers));
   for (size_t i = 0; i < count; ++i) {
     if (p >= end) return Fail<JsonObject>(ctx, "unexpected end of input");
     const unsigned char code = static_cast<unsigned char>(*p++);
     const char* keyText = nullptr;
     size_t keySize = 0;
     if (!ReadStringBytes(code, p, end, ctx, keyText, keySize)) return nullptr;
-    // The key is made only once its value is read, straight into the string the map keeps.
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, nullptr);
     if (!value) return nullptr;
-    std::string key;
+    // The key check of an insert: a key that is not valid UTF-8 leaves its member out.
+    if (!IsUTF8Bytes(keyText, keySize)) {
+      value->Release();
+      if (ctx.fStrict) return Fail<JsonObject>(ctx, "duplicate key");
+      continue;
+    }
+    // The key is made once, from the input bytes, in the entry the map keeps. A repeated key
+    // keeps its member (and insertion index) and takes the new value, as an insert does.
+    std::pair<MemberMap::iterator, bool> added;
     try {
-      key = std::string(keyText, keySize);
+      added = members.emplace(std::string_view(keyText, keySize), object->fNextIndex, value);
     } catch (...) {
       value->Release();
       throw;
     }
-    // A key that is not valid UTF-8 is left out (the insert releases its value).
-    if (!object->InsertValueInternal(std::move(key), value, false) && ctx.fStrict) {
-      return Fail<JsonObject>(ctx, "duplicate key");
+    if (added.second) {
+      ++object->fNextIndex;
+    } else {
+      JsonValue* old = added.first->second.second;
+      added.first->second.second = value;
+      if (old) old->Release();
     }
   }
   return object.release();
@@ -479,17 +517,22 @@ JsonArray* JsonArray::ParseFromMsgPack(const char*& p, const char* end, size_t c
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
   JsonAutoRefPtr<JsonArray> array(new JsonArray);
-  array->fValues.reserve(
-      AppendedCapacity(ReservedCount(count, Left(p, end), kMaxReservedElements)));
+  // The header gives the count: room for exactly that many slots, taken once when the count
+  // is plausible (see ReservedCount) and otherwise grown as the elements arrive.
+  auto& values = array->fValues;
+  values.reserve(ReservedCount(count, Left(p, end), kMaxReservedElements));
   for (size_t i = 0; i < count; ++i) {
     JsonValue* value = JsonValue::ParseFromMsgPack(p, end, ctx, schema);
     if (!value) return nullptr;
-    // Within the reserved room the growth rule has nothing to do.
-    if (array->fValues.size() < array->fValues.capacity()) {
-      array->fValues.push_back(value);
-    } else {
-      array->AddValueInternal(value);
+    if (values.size() == values.capacity()) {
+      try {
+        values.reserve(NextArrayRoom(values.size(), count));
+      } catch (...) {
+        value->Release();
+        throw;
+      }
     }
+    values.push_back(value);  // within the room: cannot throw
   }
   return array.release();
 }

@@ -59,8 +59,16 @@ class BigEndianWriter {
   BigEndianWriter(const BigEndianWriter&) = delete;
   BigEndianWriter& operator=(const BigEndianWriter&) = delete;
 
-  void Write8(unsigned char b);
-  void Write8_8(unsigned char code, unsigned char v);
+  void Write8(unsigned char b) {
+    unsigned char* p = Add<unsigned char>(1);
+    if (p) *p = b;
+  }
+  void Write8_8(unsigned char code, unsigned char v) {
+    unsigned char* p = Add<unsigned char>(2);
+    if (!p) return;
+    p[0] = code;
+    p[1] = v;
+  }
   // code followed by v in big-endian order.
   void Write8_16(unsigned char code, unsigned short v) { AddTypeWithCode(code, BigEndian16(v)); }
   void Write8_32(unsigned char code, unsigned int v) { AddTypeWithCode(code, BigEndian32(v)); }

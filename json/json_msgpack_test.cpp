@@ -155,6 +155,12 @@ TEST(JsonMsgPackWriter, LargeOutputGoesThroughManyChunks) {
   JsonAutoRefPtr<JsonValue> back = JsonValue::ReadFromMsgPack(packed, nullptr, nullptr);
   ASSERT_TRUE(back);
   EXPECT_TRUE(*back == a);
+  // Encoding again into a target with room enough reuses its storage.
+  const std::string first = packed;
+  const char* storage = packed.data();
+  ASSERT_TRUE(a.WriteToMsgPack(packed));
+  EXPECT_EQ(packed, first);
+  EXPECT_EQ(packed.data(), storage);
 
   std::string target = "x";
   {
@@ -174,6 +180,16 @@ TEST(JsonMsgPackWriter, LargeOutputGoesThroughManyChunks) {
     EXPECT_FALSE(w.Finish());
   }
   EXPECT_EQ(failed, "keep");
+  // What an earlier Finish kept stays when the encoding fails afterwards.
+  std::string partly;
+  {
+    BigEndianWriter w(&partly);
+    w.Write8(1);
+    EXPECT_TRUE(w.Finish());
+    w.AppendBytes(std::string(100000, 'z').data(), 100000);
+    w.SetError();
+  }
+  EXPECT_EQ(Hex(partly), "01");
 }
 
 struct ReadCase {
@@ -269,10 +285,45 @@ TEST(JsonMsgPackReader, InvalidUTF8StringsAndKeys) {
             "{\"a\":2}");
   EXPECT_EQ(Compact(JsonValue::ReadFromMsgPack(Bytes("82a2fffe01a16102"), &lax, nullptr)),
             "{\"a\":2}");  // keys are always checked
+  // Valid multi-byte keys stay; an invalid byte after ASCII ones still drops the member.
+  EXPECT_EQ(Compact(JsonValue::ReadFromMsgPack(Bytes("82a2c3a901a36162ff02"), &ctx, nullptr)),
+            "{\"\xC3\xA9\":1}");
   ParserContext strict;
   strict.fStrict = true;
   EXPECT_FALSE(JsonValue::ReadFromMsgPack(Bytes("81a2fffe01"), &strict, nullptr));
   EXPECT_EQ(strict.fError, "duplicate key");
+}
+
+TEST(JsonMsgPackReader, KeysAndStringsAreCheckedAtEveryLengthAndPosition) {
+  // Texts of each length up to 40 bytes with one stray byte (never valid UTF-8) or one
+  // two-byte character at each position: as a key the first drops its member, as a string
+  // it reads as ""; the second is kept either way.
+  for (size_t n = 1; n <= 40; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " " + std::to_string(at));
+      std::string stray(n, 'k');
+      stray[at] = '\xFF';
+      std::string wide(n - 1, 'k');
+      wide.insert(at, "\xC3\xA9");
+      for (bool valid : {false, true}) {
+        const std::string& text = valid ? wide : stray;
+        JsonObject o;
+        ASSERT_TRUE(o.InsertValueWithNonUTF8KeyInternal(text, new JsonInteger(1LL)));
+        std::string packed;
+        ASSERT_TRUE(o.WriteToMsgPack(packed));
+        ParserContext ctx;
+        JsonAutoRefPtr<JsonObject> back = JsonObject::ReadFromMsgPack(packed, &ctx);
+        ASSERT_TRUE(back) << ctx.fError;
+        EXPECT_EQ(back->HasKey(text), valid);
+        EXPECT_EQ(back->Size(), valid ? 1u : 0u);
+        bool skip = true;
+        ASSERT_TRUE(JsonString(text, &skip).WriteToMsgPack(packed));
+        JsonAutoRefPtr<JsonValue> string = JsonValue::ReadFromMsgPack(packed, &ctx, nullptr);
+        ASSERT_TRUE(string) << ctx.fError;
+        EXPECT_EQ(string->GetAsString(), valid ? text : "");
+      }
+    }
+  }
 }
 
 TEST(JsonMsgPackReader, NestingDepthIsBounded) {
@@ -294,10 +345,12 @@ TEST(JsonMsgPackReader, NestingDepthIsBounded) {
   EXPECT_EQ(ctx.fError, "maximum nesting depth exceeded");
 }
 
-TEST(JsonMsgPackReader, ArraysGetTheCapacityAppendsWouldGive) {
-  // The reader reserves room from the header's count; the capacity must be what appending
-  // the elements one by one gives, for every count, and a false count changes nothing.
-  for (size_t count : {0u, 1u, 2u, 9u, 10u, 11u, 20u, 21u, 100u, 4095u, 4096u, 4097u, 9000u}) {
+TEST(JsonMsgPackReader, ArraysGetRoomForExactlyTheirElements) {
+  // The reader takes its room from the header's count: exactly count slots, also for counts
+  // beyond what is reserved before any element is read; appends follow the growth rule from
+  // there (one slot, then ten, then the vector's policy), and a false count changes nothing.
+  for (size_t count :
+       {0u, 1u, 2u, 9u, 10u, 11u, 20u, 21u, 100u, 4095u, 4096u, 4097u, 9000u, 70000u}) {
     SCOPED_TRACE(count);
     JsonArray appended;
     for (size_t i = 0; i < count; ++i) appended.AddValueInternal(new JsonInteger(1LL));
@@ -307,7 +360,15 @@ TEST(JsonMsgPackReader, ArraysGetTheCapacityAppendsWouldGive) {
     JsonAutoRefPtr<JsonArray> read = JsonArray::ReadFromMsgPack(packed, &ctx, nullptr);
     ASSERT_TRUE(read) << ctx.fError;
     EXPECT_EQ(read->Size(), count);
-    EXPECT_EQ(read->Capacity(), appended.Capacity());
+    EXPECT_EQ(read->Capacity(), count);
+    read->AddInteger(2);
+    if (count == 0) {
+      EXPECT_EQ(read->Capacity(), 1u);
+    } else if (count < 10) {
+      EXPECT_EQ(read->Capacity(), 10u);
+    } else {
+      EXPECT_GT(read->Capacity(), count);
+    }
   }
   // Headers claiming more entries than the data holds fail as before.
   for (const char* hex :
@@ -339,6 +400,20 @@ TEST(JsonMsgPackReader, KeepOrderAppliesToMaps) {
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->KeepOrder());
   EXPECT_EQ(Compact(o.get()), "{\"z\":1,\"y\":2,\"x\":3}");
+  // A repeated key takes the new value in its first place, small map or large.
+  o = JsonObject::ReadFromMsgPack(Bytes("83a17a01a17902a17a03"), &ordered);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(Compact(o.get()), "{\"z\":3,\"y\":2}");
+  EXPECT_EQ(o->NextIndex(), 2u);
+  std::string many = Bytes("8c");
+  for (char k = 'a'; k <= 'k'; ++k) many += std::string("\xa1") + k + static_cast<char>(k - 'a');
+  many += Bytes("a16263");
+  o = JsonObject::ReadFromMsgPack(many, &ordered);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(Compact(o.get()),
+            "{\"a\":0,\"b\":99,\"c\":2,\"d\":3,\"e\":4,\"f\":5,\"g\":6,\"h\":7,\"i\":8,"
+            "\"j\":9,\"k\":10}");
+  EXPECT_EQ(o->NextIndex(), 11u);
   EXPECT_FALSE(JsonArray::ReadFromMsgPack(Bytes("80"), nullptr, nullptr));  // another kind
 }
 
