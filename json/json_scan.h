@@ -53,40 +53,83 @@ inline size_t SkipBlanks(const char* s, size_t p, size_t n) {
 
 // The index of the first quotation mark, backslash or byte below 0x20 from p on, or n: the
 // bytes that end a run of plain string text, both when reading and when escaping.
+//
+// Each step looks at a whole block of bytes. A range that does not end on a block boundary
+// ends with one block that overlaps the bytes already found plain and reaches exactly to n,
+// so short texts (keys above all) take one or two steps and never go byte by byte unless
+// they have fewer than four bytes.
 inline size_t FindStringSpecial(const char* s, size_t p, size_t n) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time: a byte is below 0x20 when, with the sign bit flipped, it
   // compares below 0x20 flipped the same way (an unsigned comparison through signed ones).
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-  while (p + 16 <= n) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                     _mm_cmplt_epi8(_mm_xor_si128(v, flip), limit));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask) return p + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    p += 16;
+  if (p + 16 <= n) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    auto specials = [&](size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      const __m128i special =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                       _mm_cmplt_epi8(_mm_xor_si128(v, flip), limit));
+      return static_cast<unsigned>(_mm_movemask_epi8(special));
+    };
+    do {
+      const unsigned mask = specials(p);
+      if (mask) return p + static_cast<size_t>(__builtin_ctz(mask));
+      p += 16;
+    } while (p + 16 <= n);
+    if (p == n) return n;
+    // The comparisons are exact, so the overlap (found plain) sets no bit.
+    const size_t last = n - 16;
+    const unsigned mask = specials(last);
+    return mask ? last + static_cast<size_t>(__builtin_ctz(mask)) : n;
   }
 #endif
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // Eight bytes at a time: a byte of the word is flagged when it is zero after xor with the
-  // quotation mark or the backslash, or below 0x20. The lowest flag is always a true match
-  // (a false one can only come from a borrow out of a true match below it).
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  while (p + 8 <= n) {
-    uint64_t w;
-    std::memcpy(&w, s + p, 8);
-    const uint64_t quote = w ^ (kOnes * '"');
-    const uint64_t backslash = w ^ (kOnes * '\\');
-    const uint64_t flags = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                            ((w - kOnes * 0x20) & ~w)) &
-                           kHigh;
-    if (flags) return p + (static_cast<size_t>(__builtin_ctzll(flags)) >> 3);
-    p += 8;
+  // Eight (or four) bytes at a time: a byte of the word is flagged when it is zero after xor
+  // with the quotation mark or the backslash, or below 0x20. The lowest flag is always a true
+  // match (a false one can only come from a borrow out of a true match below it), so in an
+  // overlapping last word, whose bytes below p hold no match, it is the first match from p.
+  if (p + 8 <= n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    auto flags = [&](size_t at) {
+      uint64_t w;
+      std::memcpy(&w, s + at, 8);
+      const uint64_t quote = w ^ (kOnes * '"');
+      const uint64_t backslash = w ^ (kOnes * '\\');
+      return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+              ((w - kOnes * 0x20) & ~w)) &
+             kHigh;
+    };
+    do {
+      const uint64_t f = flags(p);
+      if (f) return p + (static_cast<size_t>(__builtin_ctzll(f)) >> 3);
+      p += 8;
+    } while (p + 8 <= n);
+    if (p == n) return n;
+    const size_t last = n - 8;
+    const uint64_t f = flags(last);
+    return f ? last + (static_cast<size_t>(__builtin_ctzll(f)) >> 3) : n;
+  }
+  if (p + 4 <= n) {
+    constexpr uint32_t kOnes = 0x01010101U;
+    constexpr uint32_t kHigh = 0x80808080U;
+    auto flags = [&](size_t at) {
+      uint32_t w;
+      std::memcpy(&w, s + at, 4);
+      const uint32_t quote = w ^ (kOnes * '"');
+      const uint32_t backslash = w ^ (kOnes * '\\');
+      return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+              ((w - kOnes * 0x20) & ~w)) &
+             kHigh;
+    };
+    const uint32_t first = flags(p);
+    if (first) return p + (static_cast<size_t>(__builtin_ctz(first)) >> 3);
+    const size_t last = n - 4;
+    const uint32_t f = flags(last);
+    return f ? last + (static_cast<size_t>(__builtin_ctz(f)) >> 3) : n;
   }
 #endif
   while (p < n) {

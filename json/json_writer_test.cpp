@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Zjson.h"
+#include "json_scan.h"
 #include "json_test_util.h"
 
 namespace {
@@ -53,6 +54,159 @@ TEST(JsonWriter, Integers) {
       {JsonInteger(10LL), "10"},
   };
   for (const auto& c : cases) EXPECT_EQ(Compact(&c.first), c.second);
+}
+
+TEST(JsonWriter, FindStringSpecialStopsAtTheFirstByteThatEndsPlainText) {
+  // Every length up to past two 16-byte blocks, every start, every position of the byte that
+  // ends the text, with plain bytes around it that lie near the special ones.
+  const char specials[] = {'"', '\\', '\0', '\x1F', '\n'};
+  const char plain[] = {' ', '!', '#', '[', ']', '\x7F', '\x80', '\xFF', 'a'};
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text(n, ' ');
+    for (size_t i = 0; i < n; ++i) text[i] = plain[(i * 7 + n) % sizeof plain];
+    for (size_t start = 0; start <= n; ++start) {
+      SCOPED_TRACE("length " + std::to_string(n) + ", start " + std::to_string(start));
+      EXPECT_EQ(json_internal::FindStringSpecial(text.data(), start, n), n);
+      for (size_t at = start; at < n; ++at) {
+        for (const char special : specials) {
+          std::string marked = text;
+          marked[at] = special;
+          if (at + 1 < n) marked[at + 1] = '"';  // a later match never wins
+          ASSERT_EQ(json_internal::FindStringSpecial(marked.data(), start, n), at)
+              << "special " << static_cast<int>(special) << " at " << at;
+        }
+      }
+      // A match before the start is not seen.
+      if (start > 0) {
+        std::string before = text;
+        before[start - 1] = '"';
+        EXPECT_EQ(json_internal::FindStringSpecial(before.data(), start, n), n);
+      }
+    }
+  }
+}
+
+TEST(JsonWriter, IntegersInContainersHaveTheSameDigits) {
+  // Integers are written by one routine at the top level and by another inside containers;
+  // both must give the standard decimal digits.
+  std::vector<JsonInteger> values;
+  unsigned long long power = 1;
+  for (int k = 0; k < 20; ++k) {
+    for (unsigned long long v : {power - 1, power, power + 1}) {
+      values.emplace_back(v, true);
+      if (v <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+        values.emplace_back(-static_cast<long long>(v));
+      }
+    }
+    if (k < 19) power *= 10;
+  }
+  values.emplace_back(std::numeric_limits<long long>::min());
+  values.emplace_back(std::numeric_limits<unsigned long long>::max(), true);
+  std::mt19937_64 random(99);
+  for (int i = 0; i < 2000; ++i) {
+    values.emplace_back(static_cast<long long>(random() >> (random() % 64)));
+    values.emplace_back(random() >> (random() % 64), true);
+  }
+  JsonArray array;
+  JsonObject object(true);
+  std::string expectArray = "[";
+  std::string expectObject = "{";
+  for (size_t i = 0; i < values.size(); ++i) {
+    unsigned long long u;
+    values[i].Get(u);
+    const std::string digits = values[i].IsLargeUnsigned() || values[i].Get() >= 0
+                                   ? std::to_string(u)
+                                   : std::to_string(values[i].Get());
+    ASSERT_EQ(Compact(&values[i]), digits);
+    array.AddValue(values[i]);
+    const std::string key = std::to_string(i);
+    ASSERT_TRUE(object.InsertValue(key, values[i], true));
+    expectArray += (i ? "," : "") + digits;
+    expectObject += (i ? ",\"" : "\"") + key + "\":" + digits;
+  }
+  EXPECT_EQ(Compact(&array), expectArray + "]");
+  EXPECT_EQ(Compact(&object), expectObject + "}");
+}
+
+TEST(JsonWriter, MembersOfEveryKindSideBySide) {
+  // Compact texts are written back exactly as read (with key order kept). The cases mix the
+  // values the writer gathers (numbers, literals, empty containers) with those that write
+  // themselves (texts, reals, containers with members), keys short and long, plain and
+  // escaped, and runs longer than the writer's gathering block.
+  const std::string longKey(300, 'k');
+  const std::string midKey(44, 'm');
+  std::string manyMembers = "{";
+  for (int i = 0; i < 200; ++i) {
+    manyMembers += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(i * 1000003);
+  }
+  manyMembers += "}";
+  std::string manyItems = "[";
+  for (int i = 0; i < 300; ++i) manyItems += (i ? "," : "") + std::to_string(-i * 7919);
+  manyItems += "]";
+  const std::vector<std::string> documents = {
+      R"({"a":1,"b":[],"c":{},"d":null,"e":true,"f":false,"g":-2})",
+      R"({"a":"x","b":1,"c":2.5,"d":3,"e":[1],"f":4,"g":{"h":5},"i":6})",
+      R"([1,"x",2,2.5,[],{},[[],{}],{"a":[]},null,"y"])",
+      R"({"q\"uote":1,"back\\slash":"v","line\nbreak":[],"\u0001":2})",
+      "{\"" + longKey + "\":1,\"" + longKey + "x\":\"v\",\"" + midKey + "\":2,\"" + midKey +
+          "y\":\"w\"}",
+      "{\"" + midKey + "\\\"\":3,\"k\":[" + manyItems + "," + manyMembers + "]}",
+      manyMembers,
+      manyItems,
+      R"([[1,2],[3.5,4.5],[],[[]],[{}],[{"a":1,"b":[]}]])",
+      R"({"":"",".":1})",
+  };
+  for (const std::string& doc : documents) {
+    SCOPED_TRACE(doc.substr(0, 80));
+    EXPECT_EQ(RoundTrip(doc), doc);
+  }
+}
+
+TEST(JsonWriter, ObjectsAreWrittenInTheOrderRuleOrder) {
+  struct Case {
+    bool keepOrder;
+    const char* inserted;  // a key per character, each with the value 1
+    const char* erased;
+    const char* insertedAfter;
+    const char* keys;  // the order written
+  };
+  const std::vector<Case> cases = {
+      {true, "abc", "a", "", "bc"},    // the last member fills the hole: map order cb
+      {false, "abc", "a", "", "cb"},   // map order
+      {true, "abc", "a", "a", "bca"},  // map order cba
+      {false, "abc", "a", "a", "cba"},
+      {true, "abcde", "abc", "", "ed"},    // too many holes: map order
+      {true, "abcde", "abc", "f", "def"},  // back within the rule
+      {false, "abcde", "abc", "f", "edf"},
+      {true, "dcba", "", "", "dcba"},  // no erasure: insertion order either way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inserted) + " -" + c.erased + " +" + c.insertedAfter);
+    JsonObject o(c.keepOrder);
+    for (const char* k = c.inserted; *k; ++k) o.InsertInteger(std::string(1, *k), 1LL, true);
+    for (const char* k = c.erased; *k; ++k) o.Erase(std::string(1, *k));
+    for (const char* k = c.insertedAfter; *k; ++k) o.InsertInteger(std::string(1, *k), 1LL, true);
+    std::string expect = "{";
+    for (const char* k = c.keys; *k; ++k) {
+      expect += std::string(k == c.keys ? "" : ",") + "\"" + *k + "\":1";
+    }
+    expect += "}";
+    EXPECT_EQ(Compact(&o), expect);
+    std::string pretty;
+    o.WriteToStringPretty(pretty, "", "");
+    // With no indent and no line break the indented form is the compact one with a blank
+    // after each colon.
+    std::string spaced;
+    for (char ch : expect) {
+      spaced += ch;
+      if (ch == ':') spaced += ' ';
+    }
+    EXPECT_EQ(pretty, spaced);
+    // The stepper walks the same order.
+    std::string stepped;
+    for (ObjectStepper s = o.StartTraversal(); !s.AtEnd(); ++s) stepped += s.Key();
+    EXPECT_EQ(stepped, c.keys);
+  }
 }
 
 TEST(JsonWriter, RealsTheLibraryMade) {
