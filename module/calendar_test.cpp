@@ -5,6 +5,11 @@
 
 #include "date_test_support.h"
 #include "natives.h"
+#include "zarnel/marshalling.h"
+
+namespace Zarnel {
+const char* GetZarnelModuleName() { return "Horalune"; }
+}  // namespace Zarnel
 
 namespace Horalune {
 namespace {
@@ -158,6 +163,54 @@ TEST_F(CalendarTest, CallerFormatsOfAGivenTimestamp) {
   EXPECT_EQ(TakeReports(), Reports{});
   EXPECT_EQ(TimestampToLocalString("%H %Q", kMarch5, ctx()), "");
   EXPECT_EQ(TakeReports(), Reports{"Wrong format specification. Given format: %%H %%Q"});
+}
+
+// Through the marshalling, TimestampToLocalString borrows its format from the host, while
+// TimestampWithFormatToGMTString copies its own; at offset 0 both format the same instant
+// alike, so both must give the same text, status and reports: for embedded NUL bytes
+// (strftime reads up to the first, the format check reads them all), an empty text, a null
+// pointer with size 0, and formats too long to be copied to the stack.
+TEST_F(CalendarTest, BorrowedFormatsGiveWhatCopiedFormatsGive) {
+  struct Row {
+    std::string format;
+    bool nullPointer;
+    std::string expected;
+    Reports reports;
+  };
+  const std::string wrong = "Wrong format specification. Given format: ";
+  std::string newlines;  // 140 bytes of format, 70 of text
+  for (int i = 0; i < 70; ++i) newlines += "%n";
+  const Row rows[] = {
+      {"%Y-%m-%d %H:%M:%S", false, "2024-03-05 13:45:00", {}},
+      {"%H:%M %z", false, "13:45 +0000", {}},
+      {std::string("%Y\0%m", 5), false, "2024", {}},
+      // The host receives the message up to its NUL byte.
+      {std::string("%Y\0%Q", 5), false, "", {wrong + "%%Y"}},
+      {"%Q", false, "", {wrong + "%%Q"}},
+      {"", false, "", {}},
+      {"", true, "", {}},
+      {newlines, false, std::string(70, '\n'), {}},
+      {"%Y" + std::string(138, ' '), false, "", {}},  // 142 bytes of text: over the limit
+  };
+  using Entry = uint32_t (*)(int, Zarnel::IVariant**, Zarnel::IVariant*, Zarnel::IModuleInfo*,
+                             Zarnel::IContext*) noexcept;
+  const Entry entries[] = {&Zarnel::CallEntry<&TimestampToLocalString>,
+                           &Zarnel::CallEntry<&TimestampWithFormatToGMTString>};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("format of " + std::to_string(row.format.size()) +
+                 " bytes: " + row.format.substr(0, 20));
+    for (const Entry entry : entries) {
+      SCOPED_TRACE(entry == entries[0] ? "borrowed" : "copied");
+      const Zarnel::AutoRefPtr<zhost::Variant> format = zhost::Variant::String(row.format);
+      format->SetNullStringPointer(row.nullPointer);
+      const Zarnel::AutoRefPtr<zhost::Variant> seconds = zhost::Variant::Number(kMarch5);
+      Zarnel::IVariant* argv[] = {format.get(), seconds.get()};
+      const Zarnel::AutoRefPtr<zhost::Variant> result(new zhost::Variant());
+      EXPECT_EQ(entry(2, argv, result.get(), nullptr, ctx()), 0u);
+      EXPECT_EQ(result->StringValue(), row.expected);
+      EXPECT_EQ(TakeReports(), row.reports);
+    }
+  }
 }
 
 }  // namespace

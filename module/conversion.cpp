@@ -22,8 +22,9 @@ using Zarnel::AutoRefPtr;
 using Zarnel::IContext;
 using Zarnel::IVariant;
 
-// strftime writes into a buffer of this size, so a formatted text has at most 99 bytes.
-constexpr std::size_t kOutputLimit = 100;
+// Formats shorter than this are copied to the stack for strftime; a longer one goes to the
+// heap, since it can still give a short text (conversions that write nothing in some locales).
+constexpr std::size_t kFormatLimit = 128;
 
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
@@ -44,6 +45,28 @@ bool HasZoneConversion(const std::string& format) {
     if (format[p] == '%' && format[p + 1] == 'z') return true;
   }
   return false;
+}
+
+// What one pass over a format finds: whether IsCorrectStrfFormat accepts it, and whether it
+// holds "%z" (meaningful only for a correct format).
+struct FormatScan {
+  bool correct;
+  bool hasZone;
+};
+
+// IsCorrectStrfFormat and HasZoneConversion in one pass: the formatter needs both on every
+// call. Every "%" before the last character is checked, including one that follows an
+// accepted "%x"; a "%" at the end is not.
+FormatScan ScanFormat(std::string_view format) {
+  FormatScan scan{true, false};
+  const std::size_t size = format.size();
+  for (std::size_t p = 0; p + 1 < size; ++p) {
+    if (format[p] != '%') continue;
+    const char letter = format[p + 1];
+    if (!kAcceptedLetters[static_cast<unsigned char>(letter)]) return FormatScan{false, false};
+    scan.hasZone |= letter == 'z';
+  }
+  return scan;
 }
 
 // The hours or the minutes of the zone text: a one-digit number gets a leading "0", a two-digit one
@@ -120,6 +143,60 @@ int64_t UtcSeconds(struct tm& fields) {
          int64_t{fields.tm_sec};
 }
 
+// The day of the year (0-based) on which each month starts, in common and in leap years.
+constexpr int kMonthStarts[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+
+// Instants within this many seconds of the epoch (a million average Gregorian years) are
+// broken down directly; gmtime_r decides for the rest.
+constexpr int64_t kDirectBreakdownLimit = int64_t{1000000} * 31556952;
+// The direct breakdown counts days from 1 March of the year -1040000 (2600 eras of 400
+// years, 146097 days each, before 1 March of the year 0, which is 719468 days before the
+// epoch), so that every number in it is positive and fits 32 bits within the limit above.
+constexpr int64_t kShiftEras = 2600;
+constexpr int64_t kShiftDays = kShiftEras * 146097 + 719468;
+// The weekday of shifted day 0: the epoch, a Thursday (4), lies kShiftDays days later.
+constexpr uint32_t kShiftWeekday = static_cast<uint32_t>(((4 - kShiftDays) % 7 + 7) % 7);
+
+// What gmtime_r gives for the count, computed directly: the proleptic Gregorian breakdown
+// with no leap seconds, in the zone "GMT". gmtime_r takes a process-wide lock and consults
+// the process's zone data on every call, which costs about as much as the strftime after it.
+// False where gmtime_r fails.
+bool UtcBreakdown(int64_t instant, struct tm& fields) {
+  if (instant < -kDirectBreakdownLimit || instant > kDirectBreakdownLimit) {
+    const time_t value = static_cast<time_t>(instant);
+    return gmtime_r(&value, &fields) != nullptr;
+  }
+  const uint64_t shifted = static_cast<uint64_t>(instant + kShiftDays * 86400);
+  const uint32_t days = static_cast<uint32_t>(shifted / 86400);
+  const uint32_t secondOfDay = static_cast<uint32_t>(shifted % 86400);
+  // Civil from days (March-based years), the inverse of the count in UtcSeconds.
+  const uint32_t era = days / 146097;
+  const uint32_t dayOfEra = days - era * 146097;
+  const uint32_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const uint32_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const uint32_t monthFromMarch = (5 * dayOfMarchYear + 2) / 153;
+  const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  const int64_t year =
+      int64_t{yearOfEra} + (int64_t{era} - kShiftEras) * 400 + (month <= 2 ? 1 : 0);
+  const int day = static_cast<int>(dayOfMarchYear - (153 * monthFromMarch + 2) / 5 + 1);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  fields = tm{};
+  fields.tm_sec = static_cast<int>(secondOfDay % 60);
+  fields.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  fields.tm_hour = static_cast<int>(secondOfDay / 3600);
+  fields.tm_mday = day;
+  fields.tm_mon = month - 1;
+  fields.tm_year = static_cast<int>(year - 1900);
+  fields.tm_wday = static_cast<int>((days + kShiftWeekday) % 7);
+  fields.tm_yday = kMonthStarts[leap ? 1 : 0][month - 1] + day - 1;
+  fields.tm_isdst = 0;
+  fields.tm_gmtoff = 0;
+  fields.tm_zone = "GMT";
+  return true;
+}
+
 }  // namespace
 
 void ReportInvalidArgument(IContext* context, std::string message) {
@@ -129,9 +206,11 @@ void ReportInvalidArgument(IContext* context, std::string message) {
                                Zarnel::ZarnelError::InvalidArgument(), message);
 }
 
-std::string TimestampToStringImpl(const std::string& format, uint64_t seconds, bool isGMT,
-                                  bool removeLeadingZero, IContext* context) {
-  if (context == nullptr) return std::string();
+FormattedText FormatTimestamp(std::string_view format, uint64_t seconds, bool isGMT,
+                              bool removeLeadingZero, IContext* context) {
+  // One text object, returned on every path, so that it is built in the caller's place.
+  FormattedText text;
+  if (context == nullptr) return text;
   // Read in both modes; UTC mode uses it for nothing else.
   const int32_t offset = GetTimezoneOffset(context);
 
@@ -143,43 +222,56 @@ std::string TimestampToStringImpl(const std::string& format, uint64_t seconds, b
     // cannot be broken down, and is reported as such.
     if (offset < 0 && instant < -int64_t{offset}) {
       ReportInvalidArgument(context, errorOnNegativeTimestamps);
-      return std::string();
+      return text;
     }
     if (offset > 0 && instant > kInt64Max - offset) {
       ReportInvalidArgument(context, "Can't convert given timestamp");
-      return std::string();
+      return text;
     }
     instant += offset;
   }
 
-  const time_t value = static_cast<time_t>(instant);
-  struct tm fields = {};
-  if (gmtime_r(&value, &fields) == nullptr) {
+  struct tm fields;
+  if (!UtcBreakdown(instant, fields)) {
     ReportInvalidArgument(context, "Can't convert given timestamp");
-    return std::string();
+    return text;
   }
 
-  if (!IsCorrectStrfFormat(format)) {
-    ReportInvalidArgument(context, "Wrong format specification. Given format: " + format);
-    return std::string();
+  const FormatScan scan = ScanFormat(format);
+  if (!scan.correct) {
+    ReportInvalidArgument(context,
+                          std::string("Wrong format specification. Given format: ").append(format));
+    return text;
   }
 
-  // The breakdown above is a UTC one, so the platform's "%z" would always say +0000. The
-  // format is copied only when it holds a "%z" to replace.
-  const std::string* expanded = &format;
-  std::string withZone;
-  if (HasZoneConversion(format)) {
-    withZone = format;
-    Zarnel::ReplaceAll(withZone, std::string("%z"), ZoneText(offset, isGMT));
-    expanded = &withZone;
+  // strftime reads a NUL-terminated format, up to its first NUL byte. The breakdown above
+  // is a UTC one, so the platform's "%z" would always say +0000: a format with "%z" is
+  // copied with the module's zone text in its place. Any other is copied to the stack,
+  // unless it is longer than a result can be.
+  char stackFormat[kFormatLimit];
+  std::string heapFormat;
+  const char* terminated = stackFormat;
+  if (scan.hasZone) {
+    heapFormat.assign(format);
+    Zarnel::ReplaceAll(heapFormat, std::string("%z"), ZoneText(offset, isGMT));
+    terminated = heapFormat.c_str();
+  } else if (format.size() < sizeof stackFormat) {
+    // An empty view may have no bytes at all (a null pointer).
+    if (!format.empty()) std::memcpy(stackFormat, format.data(), format.size());
+    stackFormat[format.size()] = '\0';
+  } else {
+    heapFormat.assign(format);
+    terminated = heapFormat.c_str();
   }
 
-  char buffer[kOutputLimit];
-  const std::size_t length = strftime(buffer, sizeof buffer, expanded->c_str(), &fields);
-  if (length == 0) return std::string();
-  std::string result(buffer, length);
-  if (removeLeadingZero) RemoveLeadingZero(result);
-  return result;
+  text.SetSize(strftime(text.Buffer(), text.BufferSize(), terminated, &fields));
+  if (removeLeadingZero && text.size() >= 2 && text.data()[0] == '0') text.RemoveFirst();
+  return text;
+}
+
+std::string TimestampToStringImpl(std::string_view format, uint64_t seconds, bool isGMT,
+                                  bool removeLeadingZero, IContext* context) {
+  return FormatTimestamp(format, seconds, isGMT, removeLeadingZero, context);
 }
 
 uint64_t StringToTimestamp(const std::string& text, const std::string& format, bool isGMT,
@@ -252,9 +344,8 @@ bool LocalCalendarFields(uint64_t seconds, IContext* context, CalendarFields& ou
   const int32_t offset = GetTimezoneOffset(context);
   int64_t instant = 0;
   if (!LocalInstant(seconds, offset, instant)) return false;
-  const time_t value = static_cast<time_t>(instant);
-  struct tm fields = {};
-  if (gmtime_r(&value, &fields) == nullptr) return false;
+  struct tm fields;
+  if (!UtcBreakdown(instant, fields)) return false;
   out = CalendarFields{int64_t{fields.tm_year} + 1900,
                        int64_t{fields.tm_mon} + 1,
                        fields.tm_mday,
@@ -288,14 +379,13 @@ bool FormatGMTText(uint64_t seconds, IContext* context, std::string& out) {
   if (context == nullptr) return false;
   // Every conversion reads the offset, also in UTC mode, which uses it for nothing else.
   GetTimezoneOffset(context);
-  const time_t value = static_cast<time_t>(static_cast<int64_t>(seconds));
-  struct tm fields = {};
-  if (gmtime_r(&value, &fields) == nullptr) return false;
-  char weekday[kOutputLimit];
+  struct tm fields;
+  if (!UtcBreakdown(static_cast<int64_t>(seconds), fields)) return false;
+  char weekday[FormattedText::BufferSize()];
   const std::size_t weekdayLength = strftime(weekday, sizeof weekday, "%a", &fields);
   // The day, the month and year, and the time, each a piece of under 100 bytes; together
   // they stay under 100 bytes too unless the locale's month name is very long.
-  char rest[kOutputLimit];
+  char rest[FormattedText::BufferSize()];
   const std::size_t restLength = strftime(rest, sizeof rest, "%d %B %Y %H:%M:%S", &fields);
   if (weekdayLength == 0 || restLength == 0) return false;
   // The day has two digits; like its own conversion, it loses a leading zero.
@@ -323,16 +413,7 @@ int32_t GetTimezoneOffset(IContext* context) {
   return static_cast<int32_t>(number);
 }
 
-bool IsCorrectStrfFormat(const std::string& format) {
-  // Every "%" before the last character is checked, including one that follows an accepted
-  // "%x"; a "%" at the end is not.
-  for (std::size_t p = 0; p + 1 < format.size(); ++p) {
-    if (format[p] == '%' && !kAcceptedLetters[static_cast<unsigned char>(format[p + 1])]) {
-      return false;
-    }
-  }
-  return true;
-}
+bool IsCorrectStrfFormat(const std::string& format) { return ScanFormat(format).correct; }
 
 std::string GetAbbrMonthName(std::string text) {
   // Most texts hold no full month name; for those the twelve passes would change nothing.

@@ -27,7 +27,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "zarnel/bounded_text.h"
 #include "zarnel/host_interfaces.h"
 
 namespace Horalune {
@@ -55,8 +57,16 @@ void ReportInvalidArgument(Zarnel::IContext* context, std::string message);
 // year does not fit the calendar structure, or when the format is wrong (checked in that
 // order); and the empty text without a report when the output would need 100 bytes or more,
 // is empty, or there is no context.
-std::string TimestampToStringImpl(const std::string& format, uint64_t seconds, bool isGMT,
+std::string TimestampToStringImpl(std::string_view format, uint64_t seconds, bool isGMT,
                                   bool removeLeadingZero, Zarnel::IContext* context);
+
+// The text of TimestampToStringImpl, held inline: strftime writes into a buffer of 100 bytes,
+// so a formatted text has at most 99, and returning one allocates nothing.
+using FormattedText = Zarnel::BoundedText<100>;
+
+// TimestampToStringImpl without the std::string: the same text, reports and empty results.
+FormattedText FormatTimestamp(std::string_view format, uint64_t seconds, bool isGMT,
+                              bool removeLeadingZero, Zarnel::IContext* context);
 
 // Parses text (English month names shortened first, see GetAbbrMonthName) with a strptime
 // format and returns seconds since the epoch. Text left after the format is ignored; fields

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "date_test_support.h"
 #include "timestamp.h"
@@ -102,6 +105,84 @@ TEST_F(TimestampToStringImplTest, WritesItsOwnZoneTextForPercentZ) {
     EXPECT_EQ(TimestampToStringImpl(c.format, 4000000000, c.isGMT, false, ctx()), c.expected);
   }
   EXPECT_EQ(TakeReports(), Reports{});
+}
+
+// The UTC breakdown behind every conversion gives what gmtime_r gives, field for field:
+// across leap days, century years and the year 0, before the epoch, at both ends of the range
+// it computes itself (a million years either side of the epoch) and beyond, where gmtime_r's
+// own limits decide. The process zone is pinned to plain UTC, whose gmtime_r counts no leap
+// seconds.
+TEST_F(TimestampToStringImplTest, BreaksDownEveryInstantAsGmtimeDoes) {
+  const char* savedTz = std::getenv("TZ");
+  const std::string restoreTz = savedTz != nullptr ? savedTz : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  // Between them the two formats write every field of the breakdown.
+  const char* const kFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %G %u %w %Z",
+                                  "%a %A %b %B %C %y %e %g %c"};
+  constexpr int64_t kLimit = int64_t{1000000} * 31556952;
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  std::vector<int64_t> instants = {
+      0,
+      -1,
+      1,
+      86399,
+      86400,
+      -86400,
+      -86401,
+      CivilSeconds(2000, 2, 29, 23, 59, 59),
+      CivilSeconds(2000, 3, 1),
+      CivilSeconds(1900, 2, 28, 12),
+      CivilSeconds(1900, 3, 1),
+      CivilSeconds(2100, 3, 1),
+      CivilSeconds(2024, 12, 31, 23, 59, 59),
+      CivilSeconds(2038, 1, 19, 3, 14, 8),
+      CivilSeconds(0, 1, 1),
+      CivilSeconds(0, 2, 29),
+      CivilSeconds(-1, 12, 31, 23, 59, 59),
+      CivilSeconds(-400, 3, 1),
+      CivilSeconds(9999, 12, 31, 23, 59, 59),
+      kLimit,
+      kLimit + 1,
+      -kLimit,
+      -kLimit - 1,
+      // The last years gmtime_r can hold in the calendar structure, and the first it cannot.
+      CivilSeconds(int64_t{2147483647} + 1900, 12, 31, 23, 59, 59),
+      CivilSeconds(int64_t{2147483647} + 1901, 1, 1),
+      CivilSeconds(-int64_t{2147483648} + 1900, 1, 1),
+      CivilSeconds(-int64_t{2147483648} + 1899, 12, 31, 23, 59, 59),
+      kMin,
+      kMax,
+  };
+  std::mt19937_64 random(19700101);
+  std::uniform_int_distribution<int64_t> direct(-kLimit, kLimit);
+  std::uniform_int_distribution<int64_t> nearYears(CivilSeconds(-9999, 1, 1),
+                                                   CivilSeconds(9999, 12, 31, 23, 59, 59));
+  for (int i = 0; i < 3000; ++i) {
+    instants.push_back(direct(random));
+    instants.push_back(nearYears(random));
+    instants.push_back(static_cast<int64_t>(random()));
+  }
+  for (const int64_t instant : instants) {
+    SCOPED_TRACE(instant);
+    const time_t value = static_cast<time_t>(instant);
+    struct tm fields = {};
+    const bool broken = gmtime_r(&value, &fields) != nullptr;
+    for (const char* format : kFormats) {
+      char text[100];
+      const std::size_t length = broken ? strftime(text, sizeof text, format, &fields) : 0;
+      EXPECT_EQ(TimestampToStringImpl(format, static_cast<uint64_t>(instant), true, false, ctx()),
+                std::string(text, length));
+      EXPECT_EQ(TakeReports(), broken ? Reports{} : Reports{kCantConvert});
+    }
+  }
+  if (savedTz != nullptr) {
+    setenv("TZ", restoreTz.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 using StringToTimestampTest = DateTest;

@@ -1,7 +1,10 @@
-// Number conversions of the marshalling, and the declaration text that registrations build.
+// Number conversions of the marshalling, the bounded text result, and the declaration text that
+// registrations build.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "gtest/gtest.h"
 #include "zarnelMacros.h"
@@ -68,6 +71,7 @@ std::string WithContext(uint64_t, Zarnel::IContext*) { return ""; }
 int ContextOnly(Zarnel::IContext*) { return 0; }
 uint64_t Nothing() { return 0; }
 void Procedure(const std::string&, bool, int, Zarnel::IContext*) {}
+Zarnel::BoundedText<8> Borrowing(std::string_view, Zarnel::IContext*) { return {}; }
 }  // namespace natives
 
 TEST(Definition, RegistrationsBuildTheRawTextAndNormaliseIt) {
@@ -78,20 +82,58 @@ TEST(Definition, RegistrationsBuildTheRawTextAndNormaliseIt) {
   Zarnel::RegisterFunction(&natives::ContextOnly, "Test.ContextOnly", "zarnel_module_C");
   Zarnel::RegisterFunction(&natives::Nothing, "Test.Nothing", "zarnel_module_N");
   Zarnel::RegisterFunction(&natives::Procedure, "Test.Procedure", "zarnel_module_P");
+  Zarnel::RegisterFunction(&natives::Borrowing, "Test.Borrowing", "zarnel_module_B");
   EXPECT_EQ(text,
             " TYPE Test.Thing : zarnel_module_CreateThing : NOTTHREADSAFE"
             " FUNCTION STRING Test.WithContext (NUMBER,) : zarnel_module_W"
             " FUNCTION NUMBER Test.ContextOnly () : zarnel_module_C"
             " FUNCTION NUMBER Test.Nothing() : zarnel_module_N"
-            " PROCEDURE Test.Procedure (STRING,BOOLEAN,NUMBER,) : zarnel_module_P");
+            " PROCEDURE Test.Procedure (STRING,BOOLEAN,NUMBER,) : zarnel_module_P"
+            " FUNCTION STRING Test.Borrowing (STRING,) : zarnel_module_B");
   const char* normalised = Zarnel::NormalisedDefinition();
   EXPECT_STREQ(normalised,
                " TYPE Test.Thing : zarnel_module_CreateThing : NOTTHREADSAFE"
                " FUNCTION STRING Test.WithContext (NUMBER) : zarnel_module_W"
                " FUNCTION NUMBER Test.ContextOnly () : zarnel_module_C"
                " FUNCTION NUMBER Test.Nothing() : zarnel_module_N"
-               " PROCEDURE Test.Procedure (STRING,BOOLEAN,NUMBER) : zarnel_module_P");
+               " PROCEDURE Test.Procedure (STRING,BOOLEAN,NUMBER) : zarnel_module_P"
+               " FUNCTION STRING Test.Borrowing (STRING) : zarnel_module_B");
   EXPECT_EQ(Zarnel::NormalisedDefinition(), normalised);
+}
+
+TEST(BoundedText, HoldsAtMostOneByteLessThanItsBuffer) {
+  Zarnel::BoundedText<6> text;
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text, "");
+  static_assert(Zarnel::BoundedText<6>::kMaxSize == 5 && Zarnel::BoundedText<6>::BufferSize() == 6);
+  const struct {
+    const char* written;
+    std::size_t size;
+    const char* expected;
+  } rows[] = {
+      {"0123456", 3, "012"},
+      {"0123456", 5, "01234"},
+      {"0123456", 6, "01234"},  // cut to the largest size
+      {"0123456", 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.size);
+    std::memcpy(text.Buffer(), row.written, text.BufferSize());
+    text.SetSize(row.size);
+    EXPECT_EQ(text, row.expected);
+    EXPECT_EQ(std::string(text), row.expected);
+    EXPECT_EQ(std::string_view(text), row.expected);
+    EXPECT_EQ(text.size(), std::strlen(row.expected));
+  }
+  std::memcpy(text.Buffer(), "0a\0b", 4);
+  text.SetSize(4);
+  EXPECT_EQ(text, std::string_view("0a\0b", 4));  // NUL bytes count
+  EXPECT_NE(text, "0a");
+  text.RemoveFirst();
+  EXPECT_EQ(text, std::string_view("a\0b", 3));
+  text.SetSize(0);
+  text.RemoveFirst();  // nothing to remove
+  EXPECT_TRUE(text.empty());
 }
 
 TEST(Definition, ReplaceAllStringsInPlaceNeverRescansInsertedText) {

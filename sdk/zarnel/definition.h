@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
+#include "zarnel/bounded_text.h"
 #include "zarnel/host_interfaces.h"
 
 namespace Zarnel {
@@ -54,6 +56,14 @@ struct ScriptTypeName<double> {
 };
 template <>
 struct ScriptTypeName<std::string> {
+  static const char* Get() { return "STRING"; }
+};
+template <>
+struct ScriptTypeName<std::string_view> {
+  static const char* Get() { return "STRING"; }
+};
+template <std::size_t N>
+struct ScriptTypeName<BoundedText<N>> {
   static const char* Get() { return "STRING"; }
 };
 template <>

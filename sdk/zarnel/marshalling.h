@@ -18,8 +18,11 @@
 // context and returns kStatusCallFailed.
 //
 // Parameter types: uint64_t and int (NUMBER), bool (BOOLEAN), const std::string& (STRING),
-// const AutoRefPtr<T>& for a custom type T (the script type T::kTypeName), IContext*.
-// Result types: AutoRefPtr<T>, std::string, uint64_t, int, double, bool and void.
+// std::string_view (STRING, the host's bytes borrowed for the call: no copy, and no
+// terminating NUL promised), const AutoRefPtr<T>& for a custom type T (the script type
+// T::kTypeName), IContext*.
+// Result types: AutoRefPtr<T>, std::string, BoundedText<N> (STRING, stored without a heap
+// copy of its own), uint64_t, int, double, bool and void.
 #ifndef HORALUNE_SDK_ZARNEL_MARSHALLING_H_
 #define HORALUNE_SDK_ZARNEL_MARSHALLING_H_
 
@@ -27,10 +30,12 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "zarnel/bounded_text.h"
 #include "zarnel/custom_type.h"
 #include "zarnel/host_interfaces.h"
 
@@ -110,6 +115,34 @@ inline bool CheckAndConvert(IVariant* v, std::string& out) {
   return true;
 }
 
+namespace internal {
+
+// Copies size bytes as the std::string form does, which throws std::length_error for a size
+// that no string can have: the borrowing form fails such a call in the same way.
+[[gnu::noinline, gnu::cold]] inline void CopyAsString(const char* data, uint64_t size) {
+  std::string copy;
+  copy.assign(data, static_cast<size_t>(size));
+}
+
+}  // namespace internal
+
+// Borrows exactly GetStringSize bytes, embedded NUL bytes included, valid while the call runs.
+// A null pointer with a non-zero size is not a string; a size that no std::string can hold
+// throws, as the copying form does.
+inline bool CheckAndConvert(IVariant* v, std::string_view& out) {
+  if (v == nullptr || v->GetType() != kTypeString) return false;
+  const char* data = v->GetString();
+  const uint64_t size = v->GetStringSize();
+  if (data == nullptr) {
+    if (size != 0) return false;
+    out = std::string_view();
+    return true;
+  }
+  if (size > std::string().max_size()) internal::CopyAsString(data, size);
+  out = std::string_view(data, static_cast<size_t>(size));
+  return true;
+}
+
 // A custom object of class T. The variant's reference is adopted by out on success and
 // released on failure (out is then empty).
 template <class T, class = std::enable_if_t<!is_ivector<AutoRefPtr<T>>::value &&
@@ -137,6 +170,10 @@ void SetReturn(IVariant* result, const AutoRefPtr<T>& value) {
 inline void SetReturn(IVariant* result, const std::string& value) {
   if (result != nullptr) result->AssignString(value.data(), value.size());
 }
+template <std::size_t N>
+void SetReturn(IVariant* result, const BoundedText<N>& value) {
+  if (result != nullptr) result->AssignString(value.data(), value.size());
+}
 inline void SetReturn(IVariant* result, uint64_t value) {
   if (result != nullptr) result->AssignNumber(static_cast<double>(value));
 }
@@ -150,10 +187,15 @@ inline void SetReturn(IVariant* result, bool value) {
   if (result != nullptr) result->AssignBoolean(value);
 }
 
+template <class T>
+struct is_bounded_text : std::false_type {};
+template <std::size_t N>
+struct is_bounded_text<BoundedText<N>> : std::true_type {};
+
 template <class R>
 struct EmptyReturn {
   static void Set(IVariant* result) {
-    if constexpr (std::is_same_v<R, std::string>) {
+    if constexpr (std::is_same_v<R, std::string> || is_bounded_text<R>::value) {
       if (result != nullptr) result->AssignString(nullptr, 0);
     } else if constexpr (std::is_same_v<R, bool>) {
       if (result != nullptr) result->AssignBoolean(false);
