@@ -192,6 +192,15 @@ void MeasureOwnTrees() {
   }
 }
 
+// Times write, which produces one output and returns its size; reports the output's bytes
+// per second.
+template <class Write>
+void TimeWrites(benchmark::State& state, Write&& write) {
+  size_t written = 0;
+  for (auto _ : state) written += write();
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+}
+
 void OwnParse(benchmark::State& state, const Document* doc) {
   for (auto _ : state) {
     JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
@@ -207,13 +216,11 @@ void OwnParse(benchmark::State& state, const Document* doc) {
 void OwnWrite(benchmark::State& state, const Document* doc) {
   JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
   std::string out;
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     v->WriteToString(out);
-    written += out.size();
     benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return out.size();
+  });
 }
 
 void OwnMsgPackEncode(benchmark::State& state, const Document* doc) {
@@ -223,13 +230,11 @@ void OwnMsgPackEncode(benchmark::State& state, const Document* doc) {
   // other library's tree has its numbers converted when it is read; the loop then times the
   // encoding alone.
   v->WriteToMsgPack(out);
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     v->WriteToMsgPack(out);
-    written += out.size();
     benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return out.size();
+  });
 }
 
 void OwnMsgPackDecode(benchmark::State& state, const Document* doc) {
@@ -265,15 +270,13 @@ void RapidParse(benchmark::State& state, const Document* doc) {
 
 void RapidWrite(benchmark::State& state, const Document* doc) {
   auto d = ParseRapid(doc->text);
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     d->Accept(writer);
-    written += buffer.GetSize();
     benchmark::DoNotOptimize(buffer.GetString());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return buffer.GetSize();
+  });
 }
 #endif
 
@@ -289,13 +292,11 @@ void NlohmannParse(benchmark::State& state, const Document* doc) {
 
 void NlohmannWrite(benchmark::State& state, const Document* doc) {
   nlohmann::json j = nlohmann::json::parse(doc->text);
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     std::string out = j.dump();
-    written += out.size();
     benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return out.size();
+  });
 }
 #endif
 
@@ -323,13 +324,11 @@ void JsonCppWrite(benchmark::State& state, const Document* doc) {
   auto root = ParseJsonCpp(doc->text);
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     std::string out = Json::writeString(builder, *root);
-    written += out.size();
     benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return out.size();
+  });
 }
 #endif
 
@@ -358,14 +357,12 @@ void MsgpackcEncode(benchmark::State& state, const Document* doc) {
   std::string packed;
   ParseOwn(doc->text)->WriteToMsgPack(packed);
   msgpack::object_handle handle = msgpack::unpack(packed.data(), packed.size());
-  size_t written = 0;
-  for (auto _ : state) {
+  TimeWrites(state, [&] {
     msgpack::sbuffer buffer;
     msgpack::pack(buffer, handle.get());
-    written += buffer.size();
     benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
+    return buffer.size();
+  });
 }
 
 void MsgpackcDecode(benchmark::State& state, const Document* doc) {

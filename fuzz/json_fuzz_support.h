@@ -1,5 +1,5 @@
-// What the JSON fuzz targets share: the schema they read compiled objects with, and the
-// reader options a fuzzed byte selects.
+// What the JSON fuzz targets share: the schema they read compiled objects with, the
+// reader options a fuzzed byte selects, and the deep-copy check.
 #ifndef HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_
 #define HORALUNE_FUZZ_JSON_FUZZ_SUPPORT_H_
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Zjson.h"
+#include "fuzz_input.h"
 
 namespace horalune_fuzz {
 
@@ -71,6 +72,14 @@ struct ReadOptions {
 // the letters is left out too, which only costs a check.
 inline bool MayHoldNonFinite(const std::string& text) {
   return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
+// Every tree can be deep-copied, and the copy equals its source unless the tree's compact
+// text says it may hold a NaN.
+inline void CheckDeepCopy(const JsonValue& value, const std::string& compact) {
+  JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(value);
+  FuzzCheck(static_cast<bool>(copy), "every tree can be copied");
+  if (!MayHoldNonFinite(compact)) FuzzCheck(*copy == value, "a deep copy equals its source");
 }
 
 }  // namespace horalune_fuzz

@@ -28,12 +28,8 @@ void CheckRead(const JsonAutoRefPtr<T>& value, const ParserContext& ctx) {
   FuzzCheck(!compact.empty(), "every value has a text");
   std::string pretty;
   value->WriteToStringPretty(pretty, "  ", "\n");
-  JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*value);
-  FuzzCheck(static_cast<bool>(copy), "every tree can be copied");
   // MessagePack input (detected) may hold a NaN, which equals nothing.
-  if (!horalune_fuzz::MayHoldNonFinite(compact)) {
-    FuzzCheck(*copy == *value, "a deep copy equals its source");
-  }
+  horalune_fuzz::CheckDeepCopy(*value, compact);
 }
 
 }  // namespace

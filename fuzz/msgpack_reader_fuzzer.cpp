@@ -27,11 +27,7 @@ void CheckRead(const JsonAutoRefPtr<T>& value, const ParserContext& ctx) {
   value->WriteToMsgPack(packed);
   std::string text;
   value->WriteToString(text);
-  JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*value);
-  FuzzCheck(static_cast<bool>(copy), "every tree can be copied");
-  if (!horalune_fuzz::MayHoldNonFinite(text)) {
-    FuzzCheck(*copy == *value, "a deep copy equals its source");
-  }
+  horalune_fuzz::CheckDeepCopy(*value, text);
 }
 
 }  // namespace

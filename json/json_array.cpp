@@ -245,13 +245,6 @@ bool JsonArray::IsEqual(const JsonArray& other) const {
   return true;
 }
 
-JsonAutoRefPtr<JsonArray> JsonArray::ReadFromString(const std::string& text, ParserContext* ctx,
-                                                    const JsonCompiledObjectContext* schema) {
-  JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(text, ctx, schema);
-  if (!v || v->Type() != kTypeArray) return nullptr;
-  return JsonAutoRefPtr<JsonArray>(static_cast<JsonArray*>(v.release()));
-}
-
 ArrayRef::ArrayRef(JsonArray* array, size_t index)
     : fArray(array), fIndex(index), fValue(array ? array->AtIndex(index) : nullptr) {
   if (fArray) fArray->AddRef();

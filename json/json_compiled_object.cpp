@@ -237,13 +237,6 @@ bool JsonCompiledObject::IsEqual(const JsonCompiledObject& other) const {
   return true;
 }
 
-JsonAutoRefPtr<JsonCompiledObject> JsonCompiledObject::ReadFromString(
-    const std::string& text, const JsonCompiledObjectContext* schema, ParserContext* ctx) {
-  JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(text, ctx, schema);
-  if (!v || v->Type() != kTypeCompiledObject) return nullptr;
-  return JsonAutoRefPtr<JsonCompiledObject>(static_cast<JsonCompiledObject*>(v.release()));
-}
-
 CompObjectRef::CompObjectRef(JsonCompiledObject* object, size_t index)
     : fObject(object), fIndex(index), fValue(object ? object->At(index) : nullptr) {
   if (fObject) fObject->AddRef();

@@ -100,25 +100,27 @@ void JsonMemberMap::MoveIn(value_type* members, size_t n) {
   assert(fSize == 0 && "MoveIn fills an empty map");
   Reserve(n);
   // Nothing below allocates: the entries and the table have room for all n.
-  if (!fTable) {
-    for (size_t i = 0; i < n; ++i) {
-      value_type& member = members[i];
-      const size_t found = LinearFind(member.first);
-      if (found != kNone) {
-        std::swap(fEntries[found].second.second, member.second.second);
-        continue;
-      }
-      new (fEntries + fSize) value_type(std::move(member.first),
-                                        std::make_pair(uint64_t{fSize}, member.second.second));
-      member.second.second = nullptr;
-      ++fSize;
-    }
-    return;
+  if (fTable) {
+    MoveInAs<true>(members, n);
+  } else {
+    MoveInAs<false>(members, n);
   }
+}
+
+// The loop of MoveIn, made once for maps with a table and once for those without, so that
+// neither tests for the table per member.
+template <bool kHashed>
+void JsonMemberMap::MoveInAs(value_type* members, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     value_type& member = members[i];
-    const size_t hash = Hash(member.first);
-    const size_t found = FindPosition(member.first, hash);
+    size_t hash = 0;
+    size_t found;
+    if constexpr (kHashed) {
+      hash = Hash(member.first);
+      found = FindPosition(member.first, hash);
+    } else {
+      found = LinearFind(member.first);
+    }
     if (found != kNone) {
       std::swap(fEntries[found].second.second, member.second.second);
       continue;
@@ -126,7 +128,8 @@ void JsonMemberMap::MoveIn(value_type* members, size_t n) {
     new (fEntries + fSize)
         value_type(std::move(member.first), std::make_pair(uint64_t{fSize}, member.second.second));
     member.second.second = nullptr;
-    PlaceInTable(hash, fSize++);
+    if constexpr (kHashed) PlaceInTable(hash, fSize);
+    ++fSize;
   }
 }
 

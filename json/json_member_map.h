@@ -98,6 +98,9 @@ class JsonMemberMap {
   void MoveIn(value_type* members, size_t n);
 
  private:
+  template <bool kHashed>
+  void MoveInAs(value_type* members, size_t n);
+
   static constexpr size_t kNone = static_cast<size_t>(-1);
   // Maps of up to this many members have no table.
   static constexpr size_t kLinearMax = 8;

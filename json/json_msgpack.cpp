@@ -475,8 +475,7 @@ JsonObject* JsonObject::ParseFromMsgPack(const char*& p, const char* end, size_t
   NestingGuard nesting(ctx);
   if (nesting.TooDeep()) return nullptr;
   JsonAutoRefPtr<JsonObject> object(new JsonObject(ctx.fKeepOrder));
-  MemberMap& members = object->fMembers;
-  members.Reserve(ReservedCount(count, Left(p, end) / 2, kMaxReservedMembers));
+  object->fMembers.Reserve(ReservedCount(count, Left(p, end) / 2, kMaxReservedMembers));
   for (size_t i = 0; i < count; ++i) {
     if (p >= end) return Fail<JsonObject>(ctx, "unexpected end of input");
     const unsigned char code = static_cast<unsigned char>(*p++);
@@ -491,22 +490,8 @@ JsonObject* JsonObject::ParseFromMsgPack(const char*& p, const char* end, size_t
       if (ctx.fStrict) return Fail<JsonObject>(ctx, "duplicate key");
       continue;
     }
-    // The key is made once, from the input bytes, in the entry the map keeps. A repeated key
-    // keeps its member (and insertion index) and takes the new value, as an insert does.
-    std::pair<MemberMap::iterator, bool> added;
-    try {
-      added = members.emplace(std::string_view(keyText, keySize), object->fNextIndex, value);
-    } catch (...) {
-      value->Release();
-      throw;
-    }
-    if (added.second) {
-      ++object->fNextIndex;
-    } else {
-      JsonValue* old = added.first->second.second;
-      added.first->second.second = value;
-      if (old) old->Release();
-    }
+    // The key is made once, from the input bytes, in the entry the map keeps.
+    object->Put(std::string_view(keyText, keySize), value);
   }
   return object.release();
 }

@@ -91,7 +91,9 @@ const JsonValue* JsonObject::Find(std::string_view key) const {
   return it == fMembers.end() ? nullptr : it->second.second;
 }
 
-bool JsonObject::Erase(const std::string& key) {
+bool JsonObject::Erase(const std::string& key) { return EraseKey(key); }
+
+bool JsonObject::EraseKey(std::string_view key) {
   auto it = fMembers.find(key);
   if (it == fMembers.end()) return false;
   JsonValue* v = it->second.second;
@@ -108,7 +110,7 @@ JsonValue* JsonObject::GetSubNode(const std::string& key) {
 template <class K>
 bool JsonObject::Put(K&& key, JsonValue* v) {
   if (!v) {
-    Erase(key);
+    EraseKey(key);
     return true;
   }
   std::pair<MemberMap::iterator, bool> added;
@@ -129,6 +131,9 @@ bool JsonObject::Put(K&& key, JsonValue* v) {
   }
   return true;
 }
+
+// The MessagePack reader puts keys straight from its input bytes.
+template bool JsonObject::Put<std::string_view>(std::string_view&& key, JsonValue* v);
 
 template <class K>
 bool JsonObject::PutChecked(K&& key, JsonValue* v, bool keyIsUTF8) {
@@ -344,12 +349,6 @@ bool JsonObject::IsEqual(const JsonObject& other) const {
     }
   }
   return true;
-}
-
-JsonAutoRefPtr<JsonObject> JsonObject::ReadFromString(const std::string& text, ParserContext* ctx) {
-  JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(text, ctx, nullptr);
-  if (!v || v->Type() != kTypeObject) return nullptr;
-  return JsonAutoRefPtr<JsonObject>(static_cast<JsonObject*>(v.release()));
 }
 
 bool ObjectStepper::AtEnd() const {

@@ -127,8 +127,11 @@ class JsonObject : public JsonValue {
   std::vector<MemberMap::const_iterator> OrderedMembers() const;
 
   // Insert-or-replace adopting v; null v erases.
+  // Adopts v's reference: a new key is added with the next insertion index, a repeated one
+  // keeps its member and index and takes v; a null v erases the key.
   template <class K>
   bool Put(K&& key, JsonValue* v);
+  bool EraseKey(std::string_view key);
   template <class K>
   bool PutChecked(K&& key, JsonValue* v, bool keyIsUTF8);
   void ReleaseAll() noexcept;

@@ -135,6 +135,20 @@ JsonAutoRefPtr<JsonCompiledObject> ConvertToCompiledObject(const JsonAutoRefPtr<
   return JsonAutoRefPtr<JsonCompiledObject>(static_cast<JsonCompiledObject*>(v.get()));
 }
 
+JsonAutoRefPtr<JsonObject> JsonObject::ReadFromString(const std::string& text, ParserContext* ctx) {
+  return ConvertToObject(JsonValue::ReadFromString(text, ctx, nullptr));
+}
+
+JsonAutoRefPtr<JsonArray> JsonArray::ReadFromString(const std::string& text, ParserContext* ctx,
+                                                    const JsonCompiledObjectContext* schema) {
+  return ConvertToArray(JsonValue::ReadFromString(text, ctx, schema));
+}
+
+JsonAutoRefPtr<JsonCompiledObject> JsonCompiledObject::ReadFromString(
+    const std::string& text, const JsonCompiledObjectContext* schema, ParserContext* ctx) {
+  return ConvertToCompiledObject(JsonValue::ReadFromString(text, ctx, schema));
+}
+
 void AppendUnicodeAsUTF8(std::string& out, unsigned int cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

@@ -51,6 +51,25 @@ inline size_t SkipBlanks(const char* s, size_t p, size_t n) {
   return p;
 }
 
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The high bit of each byte of the word at `at` (the first byte lowest) that is, or may be,
+// a quotation mark, a backslash or below 0x20: a byte is flagged when it is zero after xor
+// with the quotation mark or the backslash, or below 0x20. The lowest flag is always a true
+// match (a false one can only come from a borrow out of a true match below it).
+template <class Word>
+inline Word StringSpecialFlags(const char* at) {
+  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ULL);
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  const Word quote = w ^ static_cast<Word>(kOnes * '"');
+  const Word backslash = w ^ static_cast<Word>(kOnes * '\\');
+  return static_cast<Word>((((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                            ((w - kOnes * 0x20) & ~w)) &
+                           kHigh);
+}
+#endif
+
 // The index of the first quotation mark, backslash or byte below 0x20 from p on, or n: the
 // bytes that end a run of plain string text, both when reading and when escaping.
 //
@@ -87,22 +106,10 @@ inline size_t FindStringSpecial(const char* s, size_t p, size_t n) {
   }
 #endif
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // Eight (or four) bytes at a time: a byte of the word is flagged when it is zero after xor
-  // with the quotation mark or the backslash, or below 0x20. The lowest flag is always a true
-  // match (a false one can only come from a borrow out of a true match below it), so in an
-  // overlapping last word, whose bytes below p hold no match, it is the first match from p.
+  // Eight (or four) bytes at a time. The lowest flag of a word is always a true match, so in
+  // an overlapping last word, whose bytes below p hold no match, it is the first match from p.
   if (p + 8 <= n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHigh = 0x8080808080808080ULL;
-    auto flags = [&](size_t at) {
-      uint64_t w;
-      std::memcpy(&w, s + at, 8);
-      const uint64_t quote = w ^ (kOnes * '"');
-      const uint64_t backslash = w ^ (kOnes * '\\');
-      return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-              ((w - kOnes * 0x20) & ~w)) &
-             kHigh;
-    };
+    auto flags = [&](size_t at) { return StringSpecialFlags<uint64_t>(s + at); };
     do {
       const uint64_t f = flags(p);
       if (f) return p + (static_cast<size_t>(__builtin_ctzll(f)) >> 3);
@@ -114,17 +121,7 @@ inline size_t FindStringSpecial(const char* s, size_t p, size_t n) {
     return f ? last + (static_cast<size_t>(__builtin_ctzll(f)) >> 3) : n;
   }
   if (p + 4 <= n) {
-    constexpr uint32_t kOnes = 0x01010101U;
-    constexpr uint32_t kHigh = 0x80808080U;
-    auto flags = [&](size_t at) {
-      uint32_t w;
-      std::memcpy(&w, s + at, 4);
-      const uint32_t quote = w ^ (kOnes * '"');
-      const uint32_t backslash = w ^ (kOnes * '\\');
-      return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-              ((w - kOnes * 0x20) & ~w)) &
-             kHigh;
-    };
+    auto flags = [&](size_t at) { return StringSpecialFlags<uint32_t>(s + at); };
     const uint32_t first = flags(p);
     if (first) return p + (static_cast<size_t>(__builtin_ctz(first)) >> 3);
     const size_t last = n - 4;

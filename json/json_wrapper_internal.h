@@ -40,6 +40,8 @@ R Guarded(JSONData& data, const char* operation, R neutral, Body&& body) noexcep
 // the length + 1 either way.
 bool CopyIfFits(const std::string& text, char* buffer, uint64_t size) noexcept;
 
+// The ABI's booleans: false, and the flag of a bool.
+constexpr unsigned char kFalse = 0;
 inline unsigned char Flag(bool value) { return value ? 1 : 0; }
 
 // Object or CompiledObject: the roots that member operations accept.

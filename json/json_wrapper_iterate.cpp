@@ -43,10 +43,9 @@ namespace JSON {
 
 using internal::Flag;
 using internal::Guarded;
+using internal::kFalse;
 
 namespace {
-
-constexpr unsigned char kFalse = 0;
 
 enum class RootKind { kNone, kObject, kCompiledObject, kArray };
 

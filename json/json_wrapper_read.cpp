@@ -16,13 +16,13 @@ using internal::CopyIfFits;
 using internal::Flag;
 using internal::Guarded;
 using internal::IsObjectRoot;
+using internal::kFalse;
 using internal::KindError;
 using internal::LookupMember;
 using internal::ShareNode;
 
 namespace {
 
-constexpr unsigned char kFalse = 0;
 constexpr const char* kNotAnArray = "JSON object is not an array";
 
 bool InInt32(long long v) {

@@ -14,11 +14,11 @@ namespace JSON {
 
 using internal::Flag;
 using internal::Guarded;
+using internal::kFalse;
 using internal::ShareNode;
 
 namespace {
 
-constexpr unsigned char kFalse = 0;
 constexpr const char* kCannotSet = "Can't set key/value pair into JSON";
 constexpr const char* kNotAnObject =
     "Can't set key/value pair into JSON, JSON element is not a JSON object";

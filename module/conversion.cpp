@@ -265,7 +265,7 @@ FormattedText FormatTimestamp(std::string_view format, uint64_t seconds, bool is
   }
 
   text.SetSize(strftime(text.Buffer(), text.BufferSize(), terminated, &fields));
-  if (removeLeadingZero && text.size() >= 2 && text.data()[0] == '0') text.RemoveFirst();
+  if (removeLeadingZero) RemoveLeadingZero(text);
   return text;
 }
 
@@ -430,6 +430,10 @@ void EscapePercentSign(std::string& text) {
 
 void RemoveLeadingZero(std::string& text) {
   if (text.size() >= 2 && text[0] == '0') text.erase(0, 1);
+}
+
+void RemoveLeadingZero(FormattedText& text) {
+  if (text.size() >= 2 && text.data()[0] == '0') text.RemoveFirst();
 }
 
 bool ReadDecimal(const std::string& text, int32_t& value) {

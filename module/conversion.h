@@ -101,6 +101,7 @@ void EscapePercentSign(std::string& text);
 
 // Removes the first character of text when it is "0" and text has at least two characters.
 void RemoveLeadingZero(std::string& text);
+void RemoveLeadingZero(FormattedText& text);
 
 // Reads text as a decimal integer of the signed 32-bit range: an optional "-" and digits
 // filling the whole text. Returns false, leaving value unchanged, for anything else (the
