@@ -231,7 +231,9 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
 
   // ---- Zarnel::IJSON: iteration over the members or elements of the root. Each item is
   // handed out as a new document sharing its node, held by the walk for the call. False
-  // without a call for a null callback and for a root that is no container.
+  // without a call for a null callback and for a root that is no container. Every walk holds
+  // the root it started over until it ends, so a callback may replace the document's root
+  // (the walk finishes over the old one); it must not change the members of a walked object.
   //
   // Collects the context's error message of every refusal ("Item 'N' has error '...'", up to
   // twenty) and raises them together through the context after the walk.

@@ -20,5 +20,5 @@ if(HORALUNE_BUILD_TESTS)
       ${CMAKE_CURRENT_LIST_DIR}/json_wrapper_write_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/json_wrapper_iterate_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/json_wrapper_direct_test.cpp
-    LIBS horalune_json_adapter zhost Threads::Threads)
+    LIBS horalune_json_adapter horalune_json_bridge zhost Threads::Threads)
 endif()

@@ -67,8 +67,12 @@ RootKind KindOf(const JsonAutoRefPtr<JsonValue>& root) {
 // false: object members in the object's traversal order, filled compiled-object slots by key
 // index, array elements below the size read at the start (an empty slot as an empty node).
 // Returns false when stopped, true after the last item. root must be a container.
+//
+// root is taken by value: the walk holds its own reference for its whole run, because a
+// callback may replace the document's root (by a parse, a deserialisation or a MessagePack
+// read into the document or a handle sharing it), and the walk finishes over the old root.
 template <class Visit>
-bool VisitItems(const JsonAutoRefPtr<JsonValue>& root, Visit visit) {
+bool VisitItems(const JsonAutoRefPtr<JsonValue> root, Visit visit) {
   switch (KindOf(root)) {
     case RootKind::kObject: {
       for (ObjectStepper step = static_cast<JsonObject&>(*root).StartTraversal(); !step.AtEnd();
@@ -198,7 +202,8 @@ bool JSONWrapper::ForEach_NoRefKeepingAllowed(NodeCallback callback, void* user)
 }
 
 bool JSONWrapper::ForEach_Array(const ArrayCallback& fn, void* user, std::string* errors) const {
-  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
+  // Held for the whole walk, as in VisitItems.
+  const JsonAutoRefPtr<JsonValue> root = fJSONData->fRoot;
   if (!fn || KindOf(root) != RootKind::kArray) return false;
   return static_cast<const JsonArray&>(*root).ForEachWithUserData(fn, user, errors);
 }

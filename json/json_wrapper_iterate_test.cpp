@@ -1,5 +1,6 @@
 // Walks over documents: the items and their order, refusals, and the collected messages.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,19 @@ using Zarnel::AppendToErrorStr;
 
 // What a callback saw, and how it answers: it refuses the items whose 1-based number is in
 // refuse, raising raise (when not empty) in the context or writing it to its message buffer.
+// Before an item is recorded, change (when set) runs with its key, so that a test can change
+// the walked document from inside the walk. The context forms record whether the context
+// held an error when the callback was entered, and the node form with a context is given
+// context and checks that it arrives unchanged.
 struct Walk {
   std::vector<std::string> keys;
   std::vector<std::string> values;
   std::vector<int> refuse;
   std::string raise;
   bool messageBufferWasZero = true;
+  std::function<void(const std::string& key)> change;
+  Zarnel::IContext* context = nullptr;
+  std::vector<bool> errorOnEntry;
 
   bool Refuses() const {
     for (int n : refuse) {
@@ -31,7 +39,11 @@ struct Walk {
     }
     return false;
   }
+  void Change(const char* key) {
+    if (change) change(key);
+  }
   void See(const char* key, const IJSON* value) {
+    Change(key);
     keys.push_back(key);
     values.push_back(Text(value));
   }
@@ -46,6 +58,7 @@ unsigned char PlainCallback(const char* key, const IJSON* value, void* user) {
 unsigned char ContextCallback(const char* key, const IJSON* value, void* user,
                               Zarnel::IContext* context) {
   auto* walk = static_cast<Walk*>(user);
+  if (context != nullptr) walk->errorOnEntry.push_back(context->HasError());
   walk->See(key, value);
   if (!walk->Refuses()) return 1;
   if (!walk->raise.empty() && context != nullptr) {
@@ -64,42 +77,55 @@ unsigned char BufferCallback(const char* key, const IJSON* value, void* user, ch
   return 0;
 }
 
+// What the node walks record for an empty pointer.
+constexpr const char* kEmptyNode = "<empty>";
+
 bool NodeCallback(const char* key, const JsonAutoRefPtr<JsonValue>& value, void* user) {
   auto* walk = static_cast<Walk*>(user);
+  walk->Change(key);
   walk->keys.push_back(key);
-  std::string text;
-  value->WriteToString(text);
+  std::string text = kEmptyNode;
+  if (value) value->WriteToString(text);
   walk->values.push_back(text);
   return !walk->Refuses();
 }
 
 bool NodeContextCallback(const char* key, const JsonAutoRefPtr<JsonValue>& value, void* user,
                          Zarnel::IContext* context) {
-  EXPECT_EQ(context, nullptr);
+  EXPECT_EQ(context, static_cast<Walk*>(user)->context);
   return NodeCallback(key, value, user);
 }
 
-// The five walks that hand out every item, each accepting every item.
+// The five walks that hand out every item, each accepting every item. The interface forms
+// hand out an empty item as a document holding null, the node forms as an empty pointer.
 struct Form {
   const char* name;
   bool (*walk)(const JSONWrapper& doc, Walk* seen);
+  const char* empty;
 };
 const Form kForms[] = {
     {"plain",
-     [](const JSONWrapper& d, Walk* w) { return d.Interface_ForEach(&PlainCallback, w) != 0; }},
-    {"context", [](const JSONWrapper& d,
-                   Walk* w) { return d.Interface_ForEach(&ContextCallback, w, nullptr) != 0; }},
+     [](const JSONWrapper& d, Walk* w) { return d.Interface_ForEach(&PlainCallback, w) != 0; },
+     "null"},
+    {"context",
+     [](const JSONWrapper& d, Walk* w) {
+       return d.Interface_ForEach(&ContextCallback, w, nullptr) != 0;
+     },
+     "null"},
     {"buffer",
      [](const JSONWrapper& d, Walk* w) {
        char errors[64] = "";
        return d.Interface_ForEach(&BufferCallback, w, errors, sizeof errors) != 0;
-     }},
+     },
+     "null"},
     {"node",
-     [](const JSONWrapper& d, Walk* w) { return d.ForEach_NoRefKeepingAllowed(&NodeCallback, w); }},
+     [](const JSONWrapper& d, Walk* w) { return d.ForEach_NoRefKeepingAllowed(&NodeCallback, w); },
+     kEmptyNode},
     {"node with context",
      [](const JSONWrapper& d, Walk* w) {
-       return d.ForEach_NoRefKeepingAllowed(&NodeContextCallback, w, nullptr);
-     }},
+       return d.ForEach_NoRefKeepingAllowed(&NodeContextCallback, w, w->context);
+     },
+     kEmptyNode},
 };
 
 using Keys = std::vector<std::string>;
@@ -179,6 +205,159 @@ TEST(JSONWrapperIterate, ItemsShareTheirNodes) {
   EXPECT_TRUE(doc->ForEach_NoRefKeepingAllowed(+same, &first));
 }
 
+// The schema of CompiledDoc: the keys x, y and z.
+struct XyzSchema : JsonCompiledObjectContext {
+  XyzSchema() {
+    for (const char* key : {"x", "y", "z"}) AddKey(key, 0, nullptr);
+  }
+};
+
+// A document whose root is a compiled object on schema holding 1, 2 and 3, the document's
+// reference its only one.
+DocPtr CompiledDoc(const XyzSchema& schema) {
+  auto* record = new JsonCompiledObject(&schema);
+  for (size_t i = 0; i < 3; ++i) record->InsertInteger(i, static_cast<long long>(i + 1));
+  return DocPtr(new JSONWrapper(JsonAutoRefPtr<JsonValue>(record)));
+}
+
+// The values a form records: kEmptyNode stands for the form's empty item.
+std::vector<std::string> AsSeenBy(const Form& form, std::vector<std::string> values) {
+  for (std::string& value : values) {
+    if (value == kEmptyNode) value = form.empty;
+  }
+  return values;
+}
+
+TEST(JSONWrapperIterate, AWalkFollowsChangesOfItsArrayOrCompiledObject) {
+  const XyzSchema schema;
+  const struct {
+    const char* name;
+    std::function<DocPtr()> make;
+    const char* at;  // the item whose callback makes the change
+    void (*change)(JSONWrapper& doc);
+    Keys keys;
+    std::vector<std::string> values;
+    const char* after;
+  } rows[] = {
+      {"array shrinks: the indices past the end are empty",
+       [] { return Doc("[1,2,3]"); },
+       "0",
+       [](JSONWrapper& d) {
+         Adopt(d.Interface_RemoveIndex(2));
+         Adopt(d.Interface_RemoveIndex(1));
+       },
+       {"0", "1", "2"},
+       {"1", kEmptyNode, kEmptyNode},
+       "[1]"},
+      {"array grows: appended items are not visited",
+       [] { return Doc("[1,2,3]"); },
+       "1",
+       [](JSONWrapper& d) { d.Interface_PushBackBool(1); },
+       {"0", "1", "2"},
+       {"1", "2", "3"},
+       "[1,2,3,true]"},
+      {"compiled slot removed: it is not visited",
+       [&schema] { return CompiledDoc(schema); },
+       "x",
+       [](JSONWrapper& d) { Adopt(d.Interface_RemoveKey("y")); },
+       {"x", "z"},
+       {"1", "3"},
+       "{\"x\":1,\"z\":3}"},
+  };
+  for (const Form& form : kForms) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(form.name) + ": " + row.name);
+      DocPtr doc = row.make();
+      Walk walk;
+      walk.change = [&](const std::string& key) {
+        if (key == row.at) row.change(*doc);
+      };
+      EXPECT_TRUE(form.walk(*doc, &walk));
+      EXPECT_EQ(walk.keys, row.keys);
+      EXPECT_EQ(walk.values, AsSeenBy(form, row.values));
+      EXPECT_EQ(Text(doc), row.after);
+    }
+  }
+}
+
+// The ways a callback can replace the root of a document: each gives the root [7].
+const struct Replacement {
+  const char* name;
+  void (*replace)(JSONWrapper& target);
+} kReplacements[] = {
+    {"parse", [](JSONWrapper& t) { EXPECT_EQ(t.Interface_Parse("[7]"), 1); }},
+    {"deserialize",
+     [](JSONWrapper& t) {
+       const std::string bytes = std::string("\x03\0\0\0\0\0\0\0", 8) + "[7]";
+       EXPECT_EQ(t.Interface_Deserialize(bytes.data(), bytes.size()), bytes.size());
+     }},
+    {"MessagePack",
+     [](JSONWrapper& t) { EXPECT_TRUE(t.FromMsgPack(JSONWrapper::ToMsgPack(*Doc("[7]")))); }},
+};
+
+// Runs every replacement on the walked document itself and on a handle assigned from it:
+// check(doc, replace) walks doc, calling replace to replace its root during the walk; doc and
+// the other handle must hold [7] afterwards.
+template <class Check>
+void ForEachRootReplacement(const std::function<DocPtr()>& make, Check check) {
+  for (const Replacement& replacement : kReplacements) {
+    for (const bool assigned : {false, true}) {
+      const std::string name =
+          std::string(replacement.name) + (assigned ? " through an assigned handle" : "");
+      SCOPED_TRACE(name);
+      DocPtr doc = make();
+      DocPtr other = JSONWrapper::CreateNull();
+      *other = *doc;
+      JSONWrapper& target = assigned ? *other : *doc;
+      check(doc, [&] { replacement.replace(target); });
+      EXPECT_EQ(Text(doc), "[7]");
+      EXPECT_EQ(Text(other), "[7]");
+    }
+  }
+}
+
+TEST(JSONWrapperIterate, AWalkHoldsTheRootItWalks) {
+  const XyzSchema schema;
+  const struct {
+    const char* name;
+    std::function<DocPtr()> make;
+    Keys keys;
+  } roots[] = {
+      {"array", [] { return Doc("[1,2,3]"); }, {"0", "1", "2"}},
+      {"object", [] { return Doc("{\"a\":1,\"b\":2,\"c\":3}"); }, {"a", "b", "c"}},
+      {"compiled object", [&schema] { return CompiledDoc(schema); }, {"x", "y", "z"}},
+  };
+  for (const Form& form : kForms) {
+    for (const auto& root : roots) {
+      SCOPED_TRACE(std::string(form.name) + ": " + root.name);
+      ForEachRootReplacement(root.make,
+                             [&](const DocPtr& doc, const std::function<void()>& replace) {
+                               Walk walk;
+                               walk.change = [&](const std::string& key) {
+                                 if (key == root.keys[0]) replace();
+                               };
+                               EXPECT_TRUE(form.walk(*doc, &walk));
+                               EXPECT_EQ(walk.keys, root.keys);
+                               EXPECT_EQ(walk.values, (std::vector<std::string>{"1", "2", "3"}));
+                             });
+    }
+  }
+
+  SCOPED_TRACE("array walk");
+  ForEachRootReplacement(
+      [] { return Doc("[1,2,3]"); },
+      [](const DocPtr& doc, const std::function<void()>& replace) {
+        std::vector<std::string> values;
+        EXPECT_TRUE(doc->ForEach_Array(
+            [&](size_t index, const JsonValue* value, void*, bool&, std::string*) {
+              if (index == 0) replace();
+              values.push_back(value ? value->GetAsString() : kEmptyNode);
+            },
+            nullptr, nullptr));
+        EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3"}));
+      });
+}
+
 TEST(JSONWrapperIterate, PlainAndNodeWalksStopAtTheFirstRefusal) {
   DocPtr doc = Doc("[1,2,3]");
   Walk plain;
@@ -206,6 +385,8 @@ TEST_F(ContextWalk, RefusalsAreCollectedAndRaisedOnceAfterTheWalk) {
   walk.raise = "bad";
   EXPECT_EQ(doc->Interface_ForEach(&ContextCallback, &walk, fContext.get()), 0);
   EXPECT_EQ(walk.keys, (Keys{"0", "1", "2"}));
+  // The refusal's error was taken out of the context before the next item.
+  EXPECT_EQ(walk.errorOnEntry, (std::vector<bool>{false, false, false}));
   ASSERT_EQ(fContext->Errors().size(), 1u);
   const zhost::ErrorReport& report = fContext->Errors()[0];
   EXPECT_EQ(report.severity, 2);
@@ -285,6 +466,20 @@ TEST_F(ContextWalk, CompiledObjectsStopAtTheFirstRefusalAndRaiseNothing) {
   walk.raise = "bad";
   EXPECT_EQ(doc->Interface_ForEach(&ContextCallback, &walk, fContext.get()), 0);
   EXPECT_EQ(walk.keys, (Keys{"a"}));
+  EXPECT_TRUE(fContext->Errors().empty());
+}
+
+TEST_F(ContextWalk, NodeWalkPassesTheContextThroughUntouched) {
+  DocPtr doc = Doc("[1,2,3]");
+  fContext->SetError("earlier");
+  Walk walk;
+  walk.context = fContext.get();
+  walk.refuse = {2};
+  EXPECT_FALSE(doc->ForEach_NoRefKeepingAllowed(&NodeContextCallback, &walk, fContext.get()));
+  EXPECT_EQ(walk.keys, (Keys{"0", "1"}));
+  // Neither cleared nor raised: the refusal only ends the walk.
+  EXPECT_TRUE(fContext->HasError());
+  EXPECT_EQ(fContext->GetErrorMessage(), "earlier");
   EXPECT_TRUE(fContext->Errors().empty());
 }
 
