@@ -33,15 +33,28 @@ const Zarnel::RegexWrapper& SingleTimePattern() {
   return pattern;
 }
 
+// Whole days by which the time values are shifted under an offset of a day or more east, so
+// that every time of day stays positive there too; 0 for every offset below a day.
+int64_t EastDaysShift(int32_t offset) {
+  constexpr int64_t kDay = static_cast<int64_t>(kSecondsPerDay);
+  return offset >= kDay ? offset / kDay * kDay : 0;
+}
+
 // Seconds of a time of day on the base day 1970-01-02 (dayAfter false) or 1970-01-03
-// (dayAfter true), in the context's local time; 0 after the parser's report when the text
-// cannot be read or the value is not positive.
+// (dayAfter true) in the context's local time, shifted by EastDaysShift; 0 after the
+// parser's report when the text cannot be read.
 uint64_t TimeOfDayValue(const std::string& time, bool dayAfter, IContext* context) {
   // A check parses several times; one text per thread, reused, spares an allocation each.
   thread_local std::string text;
   text.assign(dayAfter ? "1970-01-03 " : "1970-01-02 ");
   text.append(time);
-  return StringToTimestamp(text, Timestamp::sISOFormat, false, context, true);
+  // Parsed as UTC: on the base day that is never at or before the epoch. The offset is taken
+  // off as the local parse takes it off, and the shift added back, so that no offset the
+  // context can hold brings a time of day to the epoch or below.
+  const uint64_t utc = StringToTimestamp(text, Timestamp::sISOFormat, true, context, true);
+  if (utc == 0) return 0;
+  const int32_t offset = GetTimezoneOffset(context);
+  return utc - static_cast<uint64_t>(int64_t{offset} - EastDaysShift(offset));
 }
 
 // An expression without any ":" is numeric, and a time expression otherwise.
@@ -202,11 +215,15 @@ bool TimeIsInRange(const std::string& expression, IContext* context) {
   }
   const std::optional<RangeList> list = ReadExpression(expression, context);
   if (!list) return false;
+  if (IsNumericExpression(expression)) {
+    // Numbers are the seconds since local midnight minus the offset, the time of day on
+    // 1970-01-01 (a day before the base day of time texts, and before their shift).
+    const int64_t shift = EastDaysShift(GetTimezoneOffset(context));
+    return ContainedInRangeList(value - kSecondsPerDay - static_cast<uint64_t>(shift), *list);
+  }
   // Each entry is tested against the time of day and against the same time a day later, so
-  // that a range crossing midnight holds the times after midnight up to its end. Numbers
-  // stand for the time of day on 1970-01-01 (a day before the base day of time texts).
-  const uint64_t today = IsNumericExpression(expression) ? value - kSecondsPerDay : value;
-  return ContainedInRangeList(today, *list) || ContainedInRangeList(today + kSecondsPerDay, *list);
+  // that a range crossing midnight holds the times after midnight up to its end.
+  return ContainedInRangeList(value, *list) || ContainedInRangeList(value + kSecondsPerDay, *list);
 }
 
 }  // namespace Horalune

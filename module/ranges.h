@@ -17,8 +17,16 @@
 //
 // Times of day are the seconds of the local time on the base day 1970-01-02, that is
 // 86400 + the seconds since local midnight - the context's offset, so every time from
-// 00:00:00 to 23:59:59 is a positive value at every offset of less than a day. The end of a
-// range that crosses midnight is taken on 1970-01-03, 86400 later. A single time must be
+// 00:00:00 to 23:59:59 is a positive value at every offset of less than a day east and at
+// every offset west. Under an offset of a day or more east the values are moved on by the
+// offset's whole days, which keeps them positive and their order unchanged. The end of a
+// range that crosses midnight is taken on 1970-01-03, 86400 later.
+//
+// TimeIsInRange tests a time expression's entries against the current time of day and
+// against the same time a day later, so that a range crossing midnight holds the times after
+// midnight. A numeric expression is seconds of the day, tested once against the seconds
+// since local midnight minus the offset (sign-extended, so under an offset east it can be
+// negative: "-1800" holds 00:30:00 at an hour east). A single time must be
 // "[0-9]{2}:[0-9]{2}:[0-9]{2}"; range bounds are whatever strptime reads with "%H:%M:%S".
 // Unreadable times are reported by the parser, with the given time and "%%H:%%M:%%S".
 //

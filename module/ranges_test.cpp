@@ -87,10 +87,11 @@ TEST_F(ExtractRangeListTest, ReadsNumericTokensAndFailsAsAWhole) {
 // The range checks with the clock pinned at a local time under the context's offset.
 class RangeCheckTest : public DateTest {
  protected:
-  // Pins the clock at localSeconds after local midnight of 2024-03-05 (a Tuesday).
-  void PinLocal(double offset, int64_t localSeconds) {
+  // Pins the clock at localSeconds after local midnight of localDay (by default 2024-03-05, a
+  // Tuesday).
+  void PinLocal(double offset, int64_t localSeconds, int64_t localDay = CivilSeconds(2024, 3, 5)) {
     SetOffset(offset);
-    zhost::PinClock(CivilSeconds(2024, 3, 5) + localSeconds - static_cast<int64_t>(offset));
+    zhost::PinClock(localDay + localSeconds - static_cast<int64_t>(offset));
   }
 };
 
@@ -189,7 +190,12 @@ TEST_F(RangeCheckTest, TimesOfDayHoldAtEveryTimeAndOffset) {
       {"12:00:00,", "12:00:00", true},
       {"", "12:00:00", false},
   };
-  constexpr double kOffsets[] = {0, 3600, -3600, 19800, -12600, 50400, -43200};
+  // Offsets of a day and more are accepted too, up to the ends of the signed 32-bit range.
+  constexpr double kOffsets[] = {0,      3600,   -3600,   19800,      -12600,       50400,
+                                 -43200, 86399,  86400,   -86400,     90000,        -90000,
+                                 172800, 999999, -999999, 2147483647, -2147483648.0};
+  // Late enough that the UTC time is after the epoch at every offset.
+  const int64_t kLocalDay = CivilSeconds(2100, 3, 5);
   for (const double offset : kOffsets) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.expression) + " at " + c.now + " offset " +
@@ -197,7 +203,7 @@ TEST_F(RangeCheckTest, TimesOfDayHoldAtEveryTimeAndOffset) {
       const int h = (c.now[0] - '0') * 10 + (c.now[1] - '0');
       const int m = (c.now[3] - '0') * 10 + (c.now[4] - '0');
       const int s = (c.now[6] - '0') * 10 + (c.now[7] - '0');
-      PinLocal(offset, h * 3600 + m * 60 + s);
+      PinLocal(offset, h * 3600 + m * 60 + s, kLocalDay);
       EXPECT_EQ(TimeIsInRange(c.expression, ctx()), c.expected);
       EXPECT_EQ(TakeReports(), Reports{});
     }
@@ -212,6 +218,32 @@ TEST_F(RangeCheckTest, TimeNumbersAreSecondsOfTheDayOnTheEpochDay) {
   EXPECT_FALSE(TimeIsInRange("3600", ctx()));
   PinLocal(3600, 7200);  // 02:00:00 local is 01:00:00 UTC
   EXPECT_TRUE(TimeIsInRange("3600", ctx()));
+  EXPECT_EQ(TakeReports(), Reports{});
+}
+
+TEST_F(RangeCheckTest, TimeNumbersAreTestedAgainstTheCurrentDayAlone) {
+  // The value is the seconds since local midnight minus the offset, sign-extended.
+  const struct {
+    double offset;
+    int64_t now;  // seconds since local midnight
+    const char* expression;
+    bool expected;
+  } cases[] = {
+      {0, 3600, "3600", true},          {0, 3600, "90000", false},
+      {0, 3600, "86400-100000", false}, {0, 3600, "90000-90000", false},
+      {0, 3600, "0-3600,90000", true},  {0, 86399, "86399", true},
+      {0, 86399, "172799", false},      {0, 0, "86400", false},
+      {3600, 7200, "90000", false},     {-3600, 82800, "86400", true},
+      {-3600, 82800, "0", false},       {3600, 1800, "-1800", true},
+      {3600, 1800, "84600", false},     {90000, 7200, "-82800", true},
+      {90000, 7200, "3600", false},     {-90000, 0, "90000", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.expression) + " at " + std::to_string(c.now) + " offset " +
+                 std::to_string(c.offset));
+    PinLocal(c.offset, c.now);
+    EXPECT_EQ(TimeIsInRange(c.expression, ctx()), c.expected);
+  }
   EXPECT_EQ(TakeReports(), Reports{});
 }
 

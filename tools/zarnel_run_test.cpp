@@ -57,6 +57,45 @@ TEST(ZarnelRun, RunsTheNewcomersLine) {
   EXPECT_EQ(o.err, "status 0x00010002: parameter 1 wrong type\n");
 }
 
+TEST(ZarnelRun, ChecksTimeRangesAtEveryOffset) {
+  const struct {
+    const char* now;
+    const char* script;
+    const char* out;
+  } kCases[] = {
+      // 01:00:00 UTC: a number is the seconds of that day only, never of the day after.
+      {"1709600400",
+       "Horalune.TimeIsInRange(\"3600\"); Horalune.TimeIsInRange(\"90000\"); "
+       "Horalune.TimeIsInRange(\"86400-100000\"); Horalune.TimeIsInRange(\"90000-90000\")",
+       "true\nfalse\nfalse\nfalse\n"},
+      // 25 hours east and west: 02:00:00 the next day, 00:00:00 the day before.
+      {"1709600400",
+       "Horalune.MinutesEastFromUTC(1500); Horalune.TimeIsInRange(\"00:00:00-23:59:59\"); "
+       "Horalune.TimeIsInRange(\"02:00:00\"); Horalune.TimeIsInRange(\"23:00:00-01:59:59\")",
+       "true\ntrue\nfalse\n"},
+      {"1709600400",
+       "Horalune.MinutesEastFromUTC(-1500); Horalune.TimeIsInRange(\"00:00:00-23:59:59\"); "
+       "Horalune.TimeIsInRange(\"23:00:00-00:00:00\"); Horalune.TimeIsInRange(\"00:00:01\")",
+       "true\ntrue\nfalse\n"},
+      // The largest offsets, read as the ends of the signed 32-bit range of seconds.
+      {"4000000000",
+       "Horalune.MinutesEastFromUTC(2147483647); Horalune.TimeIsInRange(\"10:20:47\"); "
+       "Horalune.TimeIsInRange(\"22:00:00-10:20:46\")",
+       "true\nfalse\n"},
+      {"4000000000",
+       "Horalune.MinutesEastFromUTC(-2147483648); Horalune.TimeIsInRange(\"03:52:32\"); "
+       "Horalune.TimeIsInRange(\"22:00:00-03:52:32\")",
+       "true\ntrue\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const Outcome o = RunZarnel(std::string("--now ") + c.now + " -e " + Quote(c.script));
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, c.out);
+  }
+}
+
 TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
   const Outcome tour = RunZarnel(Quote(std::string(HORALUNE_SOURCE_DIR) + "/examples/tour.zs"));
   EXPECT_EQ(tour.exitCode, 0) << tour.err;
