@@ -134,8 +134,16 @@ std::pair<IJSON::Status, std::string> JSONData::GetError() const {
 }
 
 void JSONData::ToString(std::string& out, const char* indent) const {
-  if (!fRoot) return;
   if (indent == nullptr || *indent == '\0') {
+    if (fRoot) fRoot->WriteToString(out);
+  } else {
+    ToString(out, std::string(indent));
+  }
+}
+
+void JSONData::ToString(std::string& out, const std::string& indent) const {
+  if (!fRoot) return;
+  if (indent.empty()) {
     fRoot->WriteToString(out);
   } else {
     fRoot->WriteToStringPretty(out, indent, "\n");

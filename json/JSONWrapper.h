@@ -356,8 +356,10 @@ class JSONData {
   std::pair<IJSON::Status, std::string> GetError() const;
 
   // Replaces out by the root's JSON text: compact for a null or empty indent, otherwise
-  // indent repeated per level and "\n" line breaks. An empty root leaves out as it was.
+  // indent repeated per level and "\n" line breaks. An empty root leaves out as it was. The
+  // std::string form takes the whole indent, NUL bytes included.
   void ToString(std::string& out, const char* indent) const;
+  void ToString(std::string& out, const std::string& indent) const;
   void ToCachedString(std::string& out, const char* indent) const;
 
   // The node that path names from start (one reference), or empty with a warning or an error

@@ -150,13 +150,7 @@ TEST(Data, IsEqualReadsABlobWithoutContiguousBytesInChunks) {
 
 std::string Text(const JSONWrapper& document) { return JSONWrapper::ToJSONString(document, ""); }
 
-bool CodecAvailable() {
-  std::string out;
-  return JsonInteger(5).WriteToMsgPack(out) && out == "\x05";
-}
-
 TEST(MsgPackHandOver, ToMsgPackEncodesTheRoot) {
-  if (!CodecAvailable()) GTEST_SKIP() << "the MessagePack codec is not built yet";
   const struct {
     const char* json;
     std::string bytes;
@@ -186,7 +180,6 @@ TEST(MsgPackHandOver, EmptyRootGivesAnEmptyBlob) {
 }
 
 TEST(MsgPackHandOver, RoundTripThroughABlob) {
-  if (!CodecAvailable()) GTEST_SKIP() << "the MessagePack codec is not built yet";
   const char* texts[] = {"{}",
                          "[]",
                          "null",
@@ -211,25 +204,22 @@ TEST(MsgPackHandOver, RoundTripThroughABlob) {
 }
 
 TEST(MsgPackHandOver, FromMsgPackFailures) {
-  const bool codec = CodecAvailable();
   ForeignBlob* shortBlob = new ForeignBlob("\x80");
   shortBlob->shortBy = 1;
   const struct {
     const char* name;
     AutoRefPtr<IDataRef> blob;
     bool rootKept;  // or empty after
-    bool needsCodec;
   } rows[] = {
-      {"null blob", AutoRefPtr<IDataRef>(), true, false},
-      {"short read", AutoRefPtr<IDataRef>(shortBlob), true, false},
-      {"empty blob", AutoRefPtr<IDataRef>(new Data(std::string{})), false, false},
-      {"unsupported code", AutoRefPtr<IDataRef>(new Data(std::string("\xc1"))), false, true},
-      {"truncated", AutoRefPtr<IDataRef>(new Data(std::string("\x92\x01"))), false, true},
-      {"trailing byte", AutoRefPtr<IDataRef>(new Data(std::string("\x80\x80"))), false, true},
+      {"null blob", AutoRefPtr<IDataRef>(), true},
+      {"short read", AutoRefPtr<IDataRef>(shortBlob), true},
+      {"empty blob", AutoRefPtr<IDataRef>(new Data(std::string{})), false},
+      {"unsupported code", AutoRefPtr<IDataRef>(new Data(std::string("\xc1"))), false},
+      {"truncated", AutoRefPtr<IDataRef>(new Data(std::string("\x92\x01"))), false},
+      {"trailing byte", AutoRefPtr<IDataRef>(new Data(std::string("\x80\x80"))), false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.needsCodec && !codec) continue;
     AutoRefPtr<JSONWrapper> document = JSONWrapper::Create(R"({"kept":1})", true);
     EXPECT_FALSE(document->FromMsgPack(row.blob));
     EXPECT_EQ(document->Interface_GetErrorStatus(), Zarnel::IJSON::kStatusError);
@@ -245,7 +235,6 @@ TEST(MsgPackHandOver, FromMsgPackFailures) {
 }
 
 TEST(MsgPackHandOver, FromMsgPackOfAnEmptyMapGivesAnEmptyObject) {
-  if (!CodecAvailable()) GTEST_SKIP() << "the MessagePack codec is not built yet";
   AutoRefPtr<JSONWrapper> document = JSONWrapper::CreateNull();
   document->GetJSONData()->SetError("earlier");
   EXPECT_TRUE(document->FromMsgPack(AutoRefPtr<IDataRef>(new Data(std::string("\x80")))));

@@ -165,7 +165,10 @@ TEST(JsonArray, ArrayRefWritesThrough) {
   ArrayRef r(a.get(), 1);
   r = std::string("bad\xFF");  // stored as ""
   EXPECT_EQ(Compact(a.get()), R"([1,"",3])");
-  r = 7;
+  r = -7LL;
+  EXPECT_EQ(Compact(a.get()), "[1,-7,3]");
+  r = 8;
+  EXPECT_EQ(Compact(a.get()), "[1,8,3]");
   r = 18446744073709551615ULL;
   EXPECT_EQ(a->AtIndexAsString(1), "18446744073709551615");
   r = 0.25;
@@ -180,6 +183,16 @@ TEST(JsonArray, ArrayRefWritesThrough) {
   EXPECT_EQ(a->AtIndex(0).get(), a->AtIndex(1).get());
   ArrayRef none(nullptr, 0);
   none = 1;
+}
+
+TEST(JsonArray, ArrayRefMoveAssignmentSharesTheCapturedValue) {
+  auto a = ArrayOf("[1,2,3]");
+  ArrayRef second(a.get(), 1);
+  second = ArrayRef(a.get(), 0);
+  EXPECT_EQ(a->AtIndex(0).get(), a->AtIndex(1).get());
+  ArrayRef last(a.get(), 2);
+  last = ArrayRef(a.get(), 9);  // a null captured value on the last slot removes it
+  EXPECT_EQ(Compact(a.get()), "[1,1]");
 }
 
 }  // namespace

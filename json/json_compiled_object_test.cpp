@@ -176,8 +176,38 @@ TEST_F(JsonCompiledObjectTest, CompObjectRef) {
   y = JsonAutoRefPtr<JsonValue>();
   EXPECT_FALSE(o->HasKey(1));
   y = 1.5;
+  EXPECT_EQ(o->KeyValAsReal(1), 1.5);
+  y = -4LL;
+  EXPECT_EQ(o->KeyValAsInteger(1), -4);
   y = 18446744073709551615ULL;
   EXPECT_EQ(o->KeyValAsString(1), "18446744073709551615");
+}
+
+TEST_F(JsonCompiledObjectTest, CompObjectRefMoveAssignmentSharesTheCapturedValue) {
+  JsonAutoRefPtr<JsonCompiledObject> o(new JsonCompiledObject(&schema));
+  o->InsertInteger(0, 1LL);
+  CompObjectRef y(o.get(), 1);
+  y = CompObjectRef(o.get(), 0);
+  EXPECT_EQ(o->At(1).get(), o->At(0).get());
+  y = CompObjectRef(o.get(), 2);  // empty when made: empties the slot
+  EXPECT_FALSE(o->HasKey(1));
+}
+
+TEST_F(JsonCompiledObjectTest, AssignmentsTakeTheSourcesSchema) {
+  JsonCompiledObjectContext other;
+  other.AddKey("q", 0, nullptr);
+  JsonCompiledObject source(&other);
+  source.InsertInteger(0, 5LL);
+  JsonCompiledObject copied(&schema);
+  copied = source;
+  JsonCompiledObject moved(&schema);
+  moved = std::move(source);
+  for (const JsonCompiledObject* o : {&copied, &moved}) {
+    EXPECT_EQ(o->SlotCount(), 1u);
+    EXPECT_EQ(o->KeyName(0), "q");
+    EXPECT_EQ(Compact(o->At("q")), "5");
+    EXPECT_EQ(Compact(o), R"({"q":5})");
+  }
 }
 
 TEST_F(JsonCompiledObjectTest, KindReads) {

@@ -186,9 +186,8 @@ TEST(JsonConformance, JSONTestSuite) {
         ParserContext again;
         again.fAllowNonUTF8 = true;
         JsonAutoRefPtr<JsonValue> back = JsonValue::ReadFromString(out, &again, nullptr);
-        if (back) {
-          EXPECT_TRUE(*back == *v) << out;
-        }
+        ASSERT_TRUE(back) << out << ": " << again.fError;
+        EXPECT_TRUE(*back == *v) << out;
       }
     }
     ++checked;

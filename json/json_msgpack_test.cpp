@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,10 +248,17 @@ TEST(JsonMsgPackReader, RefusedInputWithItsMessage) {
       {"81a161", "unexpected end of input"},
       {"81", "unexpected end of input"},
       {"810101", "string expected"},
-      {"c400", "unsupported MsgPack type code"},
       {"c1", "unsupported MsgPack type code"},
+      {"c400", "unsupported MsgPack type code"},
+      {"c5", "unsupported MsgPack type code"},
+      {"c6", "unsupported MsgPack type code"},
       {"c7", "unsupported MsgPack type code"},
+      {"c8", "unsupported MsgPack type code"},
+      {"c9", "unsupported MsgPack type code"},
       {"d4", "unsupported MsgPack type code"},
+      {"d5", "unsupported MsgPack type code"},
+      {"d6", "unsupported MsgPack type code"},
+      {"d7", "unsupported MsgPack type code"},
       {"d8", "unsupported MsgPack type code"},
       {"c0c0", "illegal trailing characters after value"},
       {"ca3f00", "unexpected end of input"},
@@ -391,6 +399,38 @@ TEST(JsonMsgPackReader, TextReaderHandsOverMapsAndArraysWhenAsked) {
   // Scalars are not detected: text starting with a digit stays JSON.
   EXPECT_EQ(Compact(JsonValue::ReadFromString("5", &detect, nullptr)), "5");
   EXPECT_EQ(Compact(JsonValue::ReadFromString(Bytes("dc00020102"), &detect, nullptr)), "[1,2]");
+}
+
+TEST(JsonMsgPackReader, OnlyMapAndArrayCodesAreDetected) {
+  // Each input is whole MessagePack; only the map and array codes 80 to 9F and DC to DF send
+  // it to the MessagePack reader, any other first byte leaves it to the JSON reader.
+  std::string fixArray = "9f";  // 15 elements
+  for (int i = 0; i < 15; ++i) fixArray += "01";
+  std::string fixString = "bf";  // 31 bytes
+  for (int i = 0; i < 31; ++i) fixString += "61";
+  const struct {
+    std::string hex;
+    bool detected;
+  } rows[] = {
+      {"7f", false},        {"80", true},  {fixArray, true},        {"a0", false},
+      {fixString, false},   {"c0", false}, {"db0000000161", false}, {"dc0000", true},
+      {"df00000000", true}, {"e0", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.hex.substr(0, 2));
+    const std::string bytes = Bytes(row.hex);
+    JsonAutoRefPtr<JsonValue> packed = JsonValue::ReadFromMsgPack(bytes, nullptr, nullptr);
+    ASSERT_TRUE(packed);
+    ParserContext detect;
+    detect.fDetectMsgPack = true;
+    JsonAutoRefPtr<JsonValue> v = JsonValue::ReadFromString(bytes, &detect, nullptr);
+    if (row.detected) {
+      ASSERT_TRUE(v) << detect.fError;
+      EXPECT_TRUE(*v == *packed);
+    } else {
+      EXPECT_FALSE(v);
+    }
+  }
 }
 
 TEST(JsonMsgPackReader, KeepOrderAppliesToMaps) {
@@ -548,11 +588,12 @@ std::filesystem::path SuiteFile() {
   return folder / "msgpack-test-suite" / "dist" / "msgpack-test-suite.json";
 }
 
-// Numbers compare by value (an integer may be encoded as a float), the rest as trees.
+// Numbers compare by value (an integer may be encoded as a float; two integers compare
+// exactly, beyond a double's precision), the rest as trees.
 bool SameValue(const JsonValue& a, const JsonValue& b) {
   const bool aNumber = a.Type() == JsonValue::kTypeInteger || a.Type() == JsonValue::kTypeReal;
   const bool bNumber = b.Type() == JsonValue::kTypeInteger || b.Type() == JsonValue::kTypeReal;
-  if (aNumber && bNumber) return a.GetAsReal() == b.GetAsReal();
+  if (aNumber && bNumber && a.Type() != b.Type()) return a.GetAsReal() == b.GetAsReal();
   if (a.Type() != b.Type()) return false;
   if (a.Type() == JsonValue::kTypeArray) {
     const auto& x = static_cast<const JsonArray&>(a);
@@ -577,6 +618,20 @@ bool SameValue(const JsonValue& a, const JsonValue& b) {
   return a == b;
 }
 
+// The integer a decimal text names, exactly: signed when it has a "-", else unsigned.
+JsonAutoRefPtr<JsonValue> BigInteger(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (text[0] == '-') {
+    long long v = 0;
+    if (std::from_chars(first, last, v).ptr != last) return JsonAutoRefPtr<JsonValue>();
+    return JsonAutoRefPtr<JsonValue>(new JsonInteger(v));
+  }
+  unsigned long long v = 0;
+  if (std::from_chars(first, last, v).ptr != last) return JsonAutoRefPtr<JsonValue>();
+  return JsonAutoRefPtr<JsonValue>(new JsonInteger(v, true));
+}
+
 TEST(JsonMsgPackConformance, PublicTestSuite) {
   const std::filesystem::path file = SuiteFile();
   std::error_code ec;
@@ -587,17 +642,32 @@ TEST(JsonMsgPackConformance, PublicTestSuite) {
   JsonAutoRefPtr<JsonObject> suite = JsonObject::ReadFromString(text.str(), nullptr);
   ASSERT_TRUE(suite);
   int decoded = 0;
+  int refused = 0;
   suite->ForEach([&](const std::string& group, const JsonAutoRefPtr<JsonValue>& cases) {
     SCOPED_TRACE(group);
     const auto* list = static_cast<const JsonArray*>(cases.get());
     for (size_t i = 0; i < list->Size(); ++i) {
       JsonAutoRefPtr<JsonObject> c = list->AtIndexAsObject(i);
+      JsonAutoRefPtr<JsonArray> encodings = c->KeyValAsArray("msgpack");
+      ASSERT_TRUE(encodings);
+      // Binary, extension and timestamp data are not read.
+      if (c->HasKey("binary") || c->HasKey("ext") || c->HasKey("timestamp")) {
+        for (size_t k = 0; k < encodings->Size(); ++k) {
+          const std::string hex = encodings->AtIndexAsString(k);
+          ParserContext ctx;
+          EXPECT_FALSE(JsonValue::ReadFromMsgPack(Bytes(hex), &ctx, nullptr)) << hex;
+          EXPECT_EQ(ctx.fError, "unsupported MsgPack type code") << hex;
+          ++refused;
+        }
+        continue;
+      }
       JsonAutoRefPtr<JsonValue> expected;
       for (const char* kind : {"nil", "bool", "number", "string", "array", "map"}) {
         if (c->HasKey(kind)) expected = c->At(kind);
       }
-      if (c->HasKey("bignum") || !expected) continue;  // outside the JSON model
-      JsonAutoRefPtr<JsonArray> encodings = c->KeyValAsArray("msgpack");
+      // Integers the suite gives as text: all 64-bit values, signed and unsigned.
+      if (c->HasKey("bignum")) expected = BigInteger(c->KeyValAsString("bignum"));
+      ASSERT_TRUE(expected) << "a row of no known kind: " << Compact(c);
       std::vector<std::string> accepted;
       for (size_t k = 0; k < encodings->Size(); ++k) {
         const std::string hex = encodings->AtIndexAsString(k);
@@ -613,7 +683,8 @@ TEST(JsonMsgPackConformance, PublicTestSuite) {
           << Compact(expected) << " encoded as " << mine;
     }
   });
-  EXPECT_GT(decoded, 150);
+  EXPECT_EQ(decoded, 194);
+  EXPECT_EQ(refused, 39);
 }
 
 }  // namespace

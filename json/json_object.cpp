@@ -192,19 +192,29 @@ bool JsonObject::InsertValueInternal(std::string&& key, JsonValue* v, bool keyIs
   return PutChecked(std::move(key), v, keyIsUTF8);
 }
 
-bool JsonObject::InsertString(const std::string& key, std::string value, bool keyIsUTF8,
-                              bool valueIsUTF8) {
+template <class K, class V>
+bool JsonObject::PutString(K&& key, V&& value, bool keyIsUTF8, bool valueIsUTF8) {
   if (!keyIsUTF8 && !IsUTF8(key, nullptr)) return false;
   if (!valueIsUTF8 && !IsUTF8(value, nullptr)) return false;
   bool skip = true;
-  return Put(key, new JsonString(std::move(value), &skip, nullptr));
+  return Put(std::forward<K>(key), new JsonString(std::forward<V>(value), &skip, nullptr));
 }
-bool JsonObject::InsertString(std::string&& key, std::string value, bool keyIsUTF8,
+
+bool JsonObject::InsertString(const std::string& key, const std::string& value, bool keyIsUTF8,
                               bool valueIsUTF8) {
-  if (!keyIsUTF8 && !IsUTF8(key, nullptr)) return false;
-  if (!valueIsUTF8 && !IsUTF8(value, nullptr)) return false;
-  bool skip = true;
-  return Put(std::move(key), new JsonString(std::move(value), &skip, nullptr));
+  return PutString(key, value, keyIsUTF8, valueIsUTF8);
+}
+bool JsonObject::InsertString(const std::string& key, std::string&& value, bool keyIsUTF8,
+                              bool valueIsUTF8) {
+  return PutString(key, std::move(value), keyIsUTF8, valueIsUTF8);
+}
+bool JsonObject::InsertString(std::string&& key, const std::string& value, bool keyIsUTF8,
+                              bool valueIsUTF8) {
+  return PutString(std::move(key), value, keyIsUTF8, valueIsUTF8);
+}
+bool JsonObject::InsertString(std::string&& key, std::string&& value, bool keyIsUTF8,
+                              bool valueIsUTF8) {
+  return PutString(std::move(key), std::move(value), keyIsUTF8, valueIsUTF8);
 }
 
 bool JsonObject::InsertInteger(const std::string& key, long long v, bool keyIsUTF8) {

@@ -72,8 +72,11 @@ class JsonObject : public JsonValue {
   bool InsertValue(std::string&& key, const JsonValue& v, bool keyIsUTF8);
   bool InsertValueInternal(const std::string& key, JsonValue* v, bool keyIsUTF8);
   bool InsertValueInternal(std::string&& key, JsonValue* v, bool keyIsUTF8);
-  bool InsertString(const std::string& key, std::string value, bool keyIsUTF8, bool valueIsUTF8);
-  bool InsertString(std::string&& key, std::string value, bool keyIsUTF8, bool valueIsUTF8);
+  bool InsertString(const std::string& key, const std::string& value, bool keyIsUTF8,
+                    bool valueIsUTF8);
+  bool InsertString(const std::string& key, std::string&& value, bool keyIsUTF8, bool valueIsUTF8);
+  bool InsertString(std::string&& key, const std::string& value, bool keyIsUTF8, bool valueIsUTF8);
+  bool InsertString(std::string&& key, std::string&& value, bool keyIsUTF8, bool valueIsUTF8);
   bool InsertInteger(const std::string& key, long long v, bool keyIsUTF8);
   bool InsertInteger(std::string&& key, long long v, bool keyIsUTF8);
   bool InsertInteger(const std::string& key, unsigned long long v, bool keyIsUTF8);
@@ -134,6 +137,9 @@ class JsonObject : public JsonValue {
   bool EraseKey(std::string_view key);
   template <class K>
   bool PutChecked(K&& key, JsonValue* v, bool keyIsUTF8);
+  // InsertString: both texts checked unless their flags say so, then a new JsonString.
+  template <class K, class V>
+  bool PutString(K&& key, V&& value, bool keyIsUTF8, bool valueIsUTF8);
   void ReleaseAll() noexcept;
   void CopyMembersFrom(const JsonObject& other);
 

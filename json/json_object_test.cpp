@@ -254,9 +254,11 @@ TEST(JsonObject, CopiesAndAssignments) {
   JsonAutoRefPtr<JsonObject> o =
       JsonObject::ReadFromString(R"({"a":{"b":{"c":[1,2]}},"d":1})", nullptr);
   ASSERT_TRUE(o);
+  const JsonAutoRefPtr<JsonObject> alias = o;  // the source's count is 2
   JsonObject copy(*o);
   EXPECT_TRUE(copy == *o);
   EXPECT_EQ(copy.UseCount(), 1);
+  EXPECT_EQ(o->UseCount(), 2);
   // Assigning an object from one of its own descendants (copy and move).
   JsonAutoRefPtr<JsonObject> a = o->KeyValAsObject("a");
   JsonAutoRefPtr<JsonObject> b = a->KeyValAsObject("b");
@@ -299,6 +301,17 @@ TEST(JsonObject, ObjectRefWritesThroughAndSharesCapturedValues) {
   EXPECT_EQ(o->At("dst").get(), o->At("src").get());  // shared
   ObjectRef none(nullptr, "k");
   none = 1;  // nothing happens
+}
+
+TEST(JsonObject, ObjectRefMoveAssignmentSharesTheCapturedValue) {
+  JsonAutoRefPtr<JsonObject> o(new JsonObject(true));
+  o->InsertInteger("src", 9LL, true);
+  ObjectRef dst(o.get(), "dst");
+  dst = ObjectRef(o.get(), "src");
+  EXPECT_EQ(o->At("dst").get(), o->At("src").get());
+  ObjectRef src(o.get(), "src");
+  src = ObjectRef(o.get(), "absent");  // a null captured value erases
+  EXPECT_FALSE(o->HasKey("src"));
 }
 
 }  // namespace

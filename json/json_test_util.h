@@ -24,11 +24,6 @@ inline std::string Pretty(const JsonAutoRefPtr<JsonValue>& v) {
   return out;
 }
 
-// Reads text with a keep-order context; the context keeps the message and line.
-inline JsonAutoRefPtr<JsonValue> Read(const std::string& text, ParserContext& ctx) {
-  return JsonValue::ReadFromString(text, &ctx, nullptr);
-}
-
 // Compact text of what text reads as, or "error: <message>".
 inline std::string RoundTrip(const std::string& text, bool keepOrder = true) {
   ParserContext ctx;

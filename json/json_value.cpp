@@ -166,9 +166,25 @@ long long DecimalMagnitude(const char* p, const char* end) {
 
 }  // namespace
 
+namespace {
+
+// White space as the C locale classifies it.
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 double JsonReal::StrToDouble(const std::string& text) {
   const char* first = text.data();
   const char* last = first + text.size();
+  // The C library's decimal conversion in the C locale also takes leading white space and a
+  // "+"; from_chars takes neither. Numbers from the reader start with a digit or "-".
+  if (first < last && *first != '-' && (*first < '0' || *first > '9')) {
+    while (first < last && IsCSpace(*first)) ++first;
+    if (first < last && *first == '+') {
+      ++first;
+      if (first < last && *first == '-') return 0.0;  // one sign only
+    }
+  }
   double value = 0.0;
   std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
   if (r.ec == std::errc()) return value;
@@ -183,7 +199,7 @@ double JsonReal::StrToDouble(const std::string& text) {
     }
     return sInfinity;
   }
-  if (DecimalMagnitude(first, last) < 0) return text[0] == '-' ? -0.0 : 0.0;
+  if (DecimalMagnitude(first, last) < 0) return *first == '-' ? -0.0 : 0.0;
   return sInfinity;
 }
 

@@ -235,9 +235,10 @@ class JsonReal : public JsonValue {
   void Get(double& out) const { out = Get(); }
   bool IsEqual(const JsonReal& other) const { return Get() == other.Get(); }
 
-  // Decimal text to double, independent of the process locale. 0.0 for text without a
-  // number; a value too small becomes 0 or a subnormal; beyond the double's range (either
-  // sign) positive infinity.
+  // The number at the start of text, read as the C library's decimal conversion reads it in
+  // the C locale (leading white space, one sign, the inf and nan spellings; no hexadecimal
+  // form), whatever the process locale. 0.0 for text without a number; a value too small
+  // becomes 0 or a subnormal; beyond the double's range (either sign) positive infinity.
   static double StrToDouble(const std::string& text);
 
   void AppendToString(std::string& out) const override;

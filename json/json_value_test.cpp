@@ -255,11 +255,33 @@ TEST(JsonReal, StrToDouble) {
       {"abc", 0.0},
       {"", 0.0},
       {"12abc", 12.0},
+      // Leading white space and one sign, as the C library's decimal conversion takes them.
+      {"+1.5", 1.5},
+      {" 1.5", 1.5},
+      {"\t\n\v\f\r -2", -2.0},
+      {" +3e2", 300.0},
+      {"+1e400", std::numeric_limits<double>::infinity()},
+      {"+inf", std::numeric_limits<double>::infinity()},
+      {" -Infinity", -std::numeric_limits<double>::infinity()},
+      {".5", 0.5},
+      {"+", 0.0},
+      {"  ", 0.0},
+      {"+-1", 0.0},
+      {"-+1", 0.0},
+      {"++1", 0.0},
+      {"+ 1", 0.0},
+      {"- 1", 0.0},
+      {"\x1c"
+       "1",
+       0.0},          // not white space in the C locale
+      {"0x10", 0.0},  // decimal only: the 0 before the x
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     EXPECT_EQ(JsonReal::StrToDouble(c.first), c.second);
   }
+  EXPECT_TRUE(std::isnan(JsonReal::StrToDouble(" +nan")));
+  EXPECT_EQ(JsonReal(std::string("+1.5"), 2).Get(), 1.5);
 }
 
 TEST(JsonReal, KeptTextIsConvertedOnFirstRead) {
@@ -310,6 +332,29 @@ TEST(JsonValue, DeepCopyIsIndependent) {
   static_cast<JsonObject*>(source.get())->Erase("a");
   source.reset();
   EXPECT_EQ(copy->NodeFromPath("a/1/b")->GetAsString(), "x");
+}
+
+TEST(JsonValue, CopiesStartWithTheirOwnCount) {
+  JsonCompiledObjectContext schema;
+  schema.AddKey("k", 0, nullptr);
+  const std::vector<JsonAutoRefPtr<JsonValue>> sources = {
+      JsonValue::ReadFromString(R"("s")", nullptr, nullptr),
+      JsonValue::ReadFromString("7", nullptr, nullptr),
+      JsonValue::ReadFromString("2.5", nullptr, nullptr),
+      JsonValue::ReadFromString(R"({"a":[1]})", nullptr, nullptr),
+      JsonValue::ReadFromString(R"([{"a":1}])", nullptr, nullptr),
+      JsonValue::ReadFromString(R"({"k":[1]})", nullptr, &schema),
+  };
+  for (const JsonAutoRefPtr<JsonValue>& source : sources) {
+    ASSERT_TRUE(source);
+    SCOPED_TRACE(source->TypeAsString());
+    const JsonAutoRefPtr<JsonValue> alias = source;  // the source's count is 2
+    ASSERT_EQ(source->UseCount(), 2);
+    JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*source);
+    EXPECT_EQ(copy->UseCount(), 1);
+    EXPECT_TRUE(*copy == *source);
+    EXPECT_EQ(source->UseCount(), 2);
+  }
 }
 
 TEST(JsonValue, NodeFromPath) {

@@ -157,7 +157,7 @@ bool JSONWrapper::AsStringDirect(std::string& out) const {
 }
 
 void JSONWrapper::ToStringDirect(std::string& out, const std::string& indent) const {
-  fJSONData->ToString(out, indent.c_str());
+  fJSONData->ToString(out, indent);
 }
 
 double JSONWrapper::AsDoubleDirect() const {

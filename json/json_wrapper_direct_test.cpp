@@ -132,6 +132,12 @@ TEST(JSONWrapperDirect, RootKindsAndConversions) {
   EXPECT_EQ(out, "{\"a\":[1]}");
   Doc("{\"a\":[1]}")->ToStringDirect(out, "\t");
   EXPECT_EQ(out, "{\n\t\"a\": [\n\t\t1\n\t]\n}");
+  // The whole indent is repeated, NUL bytes included.
+  for (const std::string& indent : {std::string("a\0b", 3), std::string(1, '\0')}) {
+    SCOPED_TRACE(indent.size());
+    Doc("{\"a\":[1]}")->ToStringDirect(out, indent);
+    EXPECT_EQ(out, "{\n" + indent + "\"a\": [\n" + indent + indent + "1\n" + indent + "]\n}");
+  }
 }
 
 TEST(JSONWrapperDirect, VectorGettersAppendOneElementPerArrayElement) {

@@ -363,6 +363,10 @@ TEST(JSONWrapperRead, RootConversionsGiveZeroAfterAFailure) {
   EXPECT_STREQ(buffer, "{\"a\":1}");
   EXPECT_EQ(Doc("\"x\"")->Interface_AsString(buffer, 16, nullptr), 2u);
   EXPECT_STREQ(buffer, "x");
+  // No buffer, whatever size is claimed: only the size needed comes back.
+  EXPECT_EQ(object->Interface_AsString(nullptr, 64, &complete), 8u);
+  EXPECT_EQ(complete, 0);
+  EXPECT_EQ(StatusOf(*object), Ok());
   EXPECT_EQ(EmptyRootDoc()->Interface_AsString(buffer, 16, &complete), 0u);
   EXPECT_EQ(complete, 0);
 }

@@ -1,6 +1,7 @@
 // The JSON text writer: compact and indented forms of every value class.
 #include "json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -90,7 +91,11 @@ bool HasPointOrExponent(const char* first, const char* last) {
 // A real without kept text. digits > 0: that many significant digits in the %g form. 0: the
 // shortest text that reads back to the same double. Whole numbers get a ".0" either way.
 void AppendReal(std::string& out, double value, int digits) {
-  char buffer[400];  // a fixed-form whole double has at most 309 digits
+  // A double's exact decimal expansion has at most 767 significant digits, so no precision
+  // beyond that changes the text; the longest text is then 767 digits, a sign, a point and
+  // an exponent.
+  constexpr int kMaxDigits = 767;
+  char buffer[kMaxDigits + 32];
   char* const last = buffer + sizeof buffer;
   if (digits > 0) {
     if (std::isnan(value)) {
@@ -101,8 +106,8 @@ void AppendReal(std::string& out, double value, int digits) {
       out.append(value < 0 ? "-inf.0" : "inf.0");
       return;
     }
-    std::to_chars_result r =
-        std::to_chars(buffer, last, value, std::chars_format::general, digits > 300 ? 300 : digits);
+    std::to_chars_result r = std::to_chars(buffer, last, value, std::chars_format::general,
+                                           std::min(digits, kMaxDigits));
     AppendChars(out, buffer, r.ptr);
     if (!HasPointOrExponent(buffer, r.ptr)) out.append(".0");
     return;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <locale>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +285,34 @@ TEST(JsonWriter, RealsWithDigitsAndKeptText) {
   EXPECT_EQ(Compact(&kept), "1.5");
 }
 
+// The text a stream gives with precision digits, ".0" added to a whole number.
+std::string StreamText(double value, int digits) {
+  std::ostringstream stream;
+  stream.imbue(std::locale::classic());
+  stream << std::setprecision(digits) << value;
+  std::string text = stream.str();
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  return text;
+}
+
+TEST(JsonWriter, EveryDigitCountIsTheStreamsPrecision) {
+  // Up to 751 and 767 significant digits in the exact expansions of the smallest and the
+  // largest subnormal; no digit count beyond them may change the text.
+  const double values[] = {5e-324, 2.2250738585072009e-308, 1.5e300, 0.1, 123.456};
+  for (double value : values) {
+    for (int digits : {17, 301, 500, 751, 767, 768, 2000}) {
+      SCOPED_TRACE(std::to_string(digits) + " digits of " + StreamText(value, 17));
+      JsonReal r(value, digits);
+      EXPECT_EQ(Compact(&r), StreamText(value, digits));
+    }
+  }
+  // A real read with 317 mantissa digits and converted at once writes 317 digits.
+  const std::string text = "4.9406564584124654" + std::string(300, '0') + "e-324";
+  JsonAutoRefPtr<JsonValue> read = JsonValue::ReadFromString(text, nullptr, nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Compact(read), StreamText(5e-324, 317));
+}
+
 TEST(JsonWriter, EmptyContainersAndEmptySlots) {
   JsonObject o(true);
   JsonArray a;
@@ -292,10 +323,7 @@ TEST(JsonWriter, EmptyContainersAndEmptySlots) {
   EXPECT_EQ(out, "{}");
   a.WriteToStringPretty(out, "  ", "\n");
   EXPECT_EQ(out, "[]");
-  // An object whose only member has an empty slot.
-  o.InsertValueWithNonUTF8KeyInternal("k", new JsonNull);
-  JsonObject withHole(true);
-  withHole.InsertValueWithNonUTF8Key("a", JsonAutoRefPtr<JsonValue>(new JsonTrue));
+  // A compiled object whose only slot is empty writes as an empty object in both forms.
   JsonCompiledObjectContext schema;
   schema.AddKey("a", 0, nullptr);
   JsonCompiledObject c(&schema);
