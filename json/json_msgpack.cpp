@@ -10,6 +10,7 @@
 
 #include "json_array.h"
 #include "json_compiled_object.h"
+#include "json_nesting.h"
 #include "json_object.h"
 #include "json_read_support.h"
 #include "json_reader.h"
@@ -100,6 +101,11 @@ void BigEndianWriter::AddString(const std::string& s) {
   AppendBytes(s.data(), n);
 }
 
+void BigEndianWriter::EnterContainer() {
+  if (fDepth >= json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
+  ++fDepth;
+}
+
 bool BigEndianWriter::Finish() {
   const size_t used = fStart ? static_cast<size_t>(fPos - fStart) : 0;
   if (used == 0 && fChunks.empty()) return fOk;
@@ -140,6 +146,18 @@ inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char f
   }
   return true;
 }
+
+// One open container of an encoding for as long as it lives.
+class ContainerScope {
+ public:
+  explicit ContainerScope(BigEndianWriter* w) : fWriter(w) { w->EnterContainer(); }
+  ~ContainerScope() { fWriter->LeaveContainer(); }
+  ContainerScope(const ContainerScope&) = delete;
+  ContainerScope& operator=(const ContainerScope&) = delete;
+
+ private:
+  BigEndianWriter* fWriter;
+};
 
 inline void WriteValueOrNil(BigEndianWriter* w, const JsonValue* v) {
   if (v) {
@@ -208,11 +226,13 @@ void JsonReal::AppendToMsgPack(BigEndianWriter* w) const {
 void JsonString::AppendToMsgPack(BigEndianWriter* w) const { w->AddString(fValue); }
 
 void JsonArray::AppendToMsgPack(BigEndianWriter* w) const {
+  ContainerScope scope(w);
   if (!WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) return;
   for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
 }
 
 void JsonObject::AppendToMsgPack(BigEndianWriter* w) const {
+  ContainerScope scope(w);
   // The map's own order, whatever the order rule says.
   if (!WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) return;
   for (const auto& member : fMembers) {
@@ -222,6 +242,7 @@ void JsonObject::AppendToMsgPack(BigEndianWriter* w) const {
 }
 
 void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const {
+  ContainerScope scope(w);
   if (!fContext) {
     w->Write8(0x80);
     return;
@@ -240,7 +261,14 @@ void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const {
 bool JsonValue::WriteToMsgPack(std::string& out) const {
   out.clear();
   BigEndianWriter writer(&out);
-  AppendToMsgPack(&writer);
+  try {
+    AppendToMsgPack(&writer);
+  } catch (...) {
+    // Nothing of a failed encoding reaches out, now or when the writer goes.
+    writer.SetError();
+    writer.Finish();
+    throw;
+  }
   const bool ok = writer.Finish();
   if (!ok) out.clear();
   return ok;

@@ -98,6 +98,10 @@ class BigEndianWriter {
   // Retires the current buffer into the chunks and starts one with room for need bytes.
   bool GrowBuffer(size_t need);
   void SetError() { fOk = false; }
+  // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
+  // bound (json_nesting.h); LeaveContainer closes it.
+  void EnterContainer();
+  void LeaveContainer() { --fDepth; }
   // Moves everything written so far to the target (when no error) and returns whether the
   // encoding is sound. May be called more than once.
   bool Finish();
@@ -110,6 +114,7 @@ class BigEndianWriter {
   char* fStart;
   size_t fCapacity;
   uint64_t fChunkBytes;
+  size_t fDepth = 0;
   bool fOk;
 };
 
