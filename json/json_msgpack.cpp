@@ -101,11 +101,6 @@ void BigEndianWriter::AddString(const std::string& s) {
   AppendBytes(s.data(), n);
 }
 
-void BigEndianWriter::EnterContainer() {
-  if (fDepth >= json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
-  ++fDepth;
-}
-
 bool BigEndianWriter::Finish() {
   const size_t used = fStart ? static_cast<size_t>(fPos - fStart) : 0;
   if (used == 0 && fChunks.empty()) return fOk;
@@ -146,18 +141,6 @@ inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char f
   }
   return true;
 }
-
-// One open container of an encoding for as long as it lives.
-class ContainerScope {
- public:
-  explicit ContainerScope(BigEndianWriter* w) : fWriter(w) { w->EnterContainer(); }
-  ~ContainerScope() { fWriter->LeaveContainer(); }
-  ContainerScope(const ContainerScope&) = delete;
-  ContainerScope& operator=(const ContainerScope&) = delete;
-
- private:
-  BigEndianWriter* fWriter;
-};
 
 inline void WriteValueOrNil(BigEndianWriter* w, const JsonValue* v) {
   if (v) {
@@ -226,36 +209,40 @@ void JsonReal::AppendToMsgPack(BigEndianWriter* w) const {
 void JsonString::AppendToMsgPack(BigEndianWriter* w) const { w->AddString(fValue); }
 
 void JsonArray::AppendToMsgPack(BigEndianWriter* w) const {
-  ContainerScope scope(w);
-  if (!WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) return;
-  for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
+  w->EnterContainer();
+  if (WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) {
+    for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
+  }
+  w->LeaveContainer();
 }
 
 void JsonObject::AppendToMsgPack(BigEndianWriter* w) const {
-  ContainerScope scope(w);
+  w->EnterContainer();
   // The map's own order, whatever the order rule says.
-  if (!WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) return;
-  for (const auto& member : fMembers) {
-    w->AddString(member.first);
-    WriteValueOrNil(w, member.second.second);
+  if (WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) {
+    for (const auto& member : fMembers) {
+      w->AddString(member.first);
+      WriteValueOrNil(w, member.second.second);
+    }
   }
+  w->LeaveContainer();
 }
 
 void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const {
-  ContainerScope scope(w);
+  w->EnterContainer();
   if (!fContext) {
     w->Write8(0x80);
-    return;
+  } else if (WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) {
+    uint64_t count = 0;
+    for (size_t i = 0; i < fValues.size(); ++i) {
+      if (!fValues[i]) continue;
+      w->AddString(fContext->KeyName(i));
+      fValues[i]->AppendToMsgPack(w);
+      ++count;
+    }
+    assert(count == fCountFilled && "count == fCountFilled");
   }
-  if (!WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) return;
-  uint64_t count = 0;
-  for (size_t i = 0; i < fValues.size(); ++i) {
-    if (!fValues[i]) continue;
-    w->AddString(fContext->KeyName(i));
-    fValues[i]->AppendToMsgPack(w);
-    ++count;
-  }
-  assert(count == fCountFilled && "count == fCountFilled");
+  w->LeaveContainer();
 }
 
 bool JsonValue::WriteToMsgPack(std::string& out) const {

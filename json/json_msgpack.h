@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "json_nesting.h"
+
 class ParserContext;
 
 // Reverse the bytes of a 16, 32 or 64-bit value.
@@ -99,8 +101,12 @@ class BigEndianWriter {
   bool GrowBuffer(size_t need);
   void SetError() { fOk = false; }
   // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
-  // bound (json_nesting.h); LeaveContainer closes it.
-  void EnterContainer();
+  // bound; LeaveContainer closes it. A throwing encoding is abandoned with its writer, so
+  // nothing closes what was open then.
+  void EnterContainer() {
+    if (fDepth >= json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
+    ++fDepth;
+  }
   void LeaveContainer() { --fDepth; }
   // Moves everything written so far to the target (when no error) and returns whether the
   // encoding is sound. May be called more than once.
