@@ -207,7 +207,12 @@ AutoRefPtr<JSONWrapper> JSONWrapper::CloneJSON(const AutoRefPtr<IJSON>& source) 
 AutoRefPtr<JSONWrapper> JSONWrapper::CloneJSON(const IJSON* source) {
   const JSONWrapper* doc = CastFromIJSON(source);
   if (doc == nullptr) return AutoRefPtr<JSONWrapper>();
-  return AutoRefPtr<JSONWrapper>(new JSONWrapper(*doc));
+  try {
+    return AutoRefPtr<JSONWrapper>(new JSONWrapper(*doc));
+  } catch (const json_internal::NestingTooDeep&) {
+    internal::ReportTooDeep(*doc->fJSONData);
+    return AutoRefPtr<JSONWrapper>();
+  }
 }
 
 JSONWrapper* JSONWrapper::CastFromIJSON(IJSON* json) { return dynamic_cast<JSONWrapper*>(json); }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "json_nesting.h"
+
 const char* const JsonValue::fTypeStrings[9] = {
     "String", "Integer", "Real", "Object", "CompiledObject", "Array", "True", "False", "Null"};
 
@@ -10,6 +12,130 @@ void PrintCounter() {
   std::fputs("*** Object counters not activated\n", stdout);
   std::fflush(stdout);
 }
+
+namespace {
+
+// The slots of the three kinds of container as the release loop sees them: a count, slot i
+// and dropping the last slot.
+template <class Vector>
+struct VectorSlots {
+  Vector& values;
+  size_t Size() const { return values.size(); }
+  JsonValue*& Slot(size_t i) const { return values[i]; }
+  void PopBack() const { values.pop_back(); }
+};
+
+struct MemberSlots {
+  JsonMemberMap& members;
+  size_t Size() const { return members.size(); }
+  JsonValue*& Slot(size_t i) const { return members.begin()[i].second.second; }
+  void PopBack() const { members.PopBackUnindexed(); }
+};
+
+}  // namespace
+
+namespace json_internal {
+
+bool TreeRelease::HasSlots(const JsonValue* v) noexcept {
+  switch (v->Type()) {
+    case JsonValue::kTypeArray:
+      return !static_cast<const JsonArray*>(v)->fValues.empty();
+    case JsonValue::kTypeObject:
+      return !static_cast<const JsonObject*>(v)->fMembers.empty();
+    case JsonValue::kTypeCompiledObject:
+      return !static_cast<const JsonCompiledObject*>(v)->fValues.empty();
+    default:
+      return false;
+  }
+}
+
+// Releases the slots from the last on. A value whose last reference goes is destroyed at
+// once, unless it is a container with slots of its own: its slot then takes link (the way
+// back up) and the container is returned for the caller to go down into. Null when every
+// slot went.
+template <class Slots>
+JsonValue* TreeRelease::ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept {
+  // Releasing reads each value, which in a large tree has mostly left the cache: the loads of
+  // the next few are started ahead (a prefetch of a null slot is harmless), so that their
+  // misses overlap instead of coming one after another.
+  constexpr size_t kAhead = 4;
+  size_t n = slots.Size();
+  for (size_t k = 1; k <= kAhead && k <= n; ++k) __builtin_prefetch(slots.Slot(n - k));
+  for (; n > 0; --n) {
+    if (n > kAhead) __builtin_prefetch(slots.Slot(n - 1 - kAhead));
+    JsonValue*& slot = slots.Slot(n - 1);
+    JsonValue* v = slot;
+    if (v && v->DropReference()) {
+      if (HasSlots(v)) {
+        slot = link;
+        return v;
+      }
+      delete v;
+    }
+    slots.PopBack();
+  }
+  return nullptr;
+}
+
+void TreeRelease::ReleaseChildren(JsonValue* container) noexcept {
+  using ArrayValues = decltype(JsonArray::fValues);
+  using CompiledValues = decltype(JsonCompiledObject::fValues);
+  // The container being emptied, and the one it was reached from (null at the top): each
+  // container below the top keeps the one above it in the slot the loop went down through.
+  JsonValue* current = container;
+  JsonValue* above = nullptr;
+  for (;;) {
+    JsonValue* below = nullptr;
+    switch (current->Type()) {
+      case JsonValue::kTypeArray:
+        below = ReleaseFromBack(VectorSlots<ArrayValues>{static_cast<JsonArray*>(current)->fValues},
+                                above);
+        break;
+      case JsonValue::kTypeObject:
+        below = ReleaseFromBack(MemberSlots{static_cast<JsonObject*>(current)->fMembers}, above);
+        break;
+      case JsonValue::kTypeCompiledObject:
+        below = ReleaseFromBack(
+            VectorSlots<CompiledValues>{static_cast<JsonCompiledObject*>(current)->fValues}, above);
+        break;
+      default:
+        break;
+    }
+    if (below) {
+      above = current;
+      current = below;
+      continue;
+    }
+    if (current == container) return;
+    // current has no slots left: back up to the container above, take its link from the slot
+    // that led down, and destroy current (its destructor finds nothing to release).
+    JsonValue* done = current;
+    current = above;
+    switch (current->Type()) {
+      case JsonValue::kTypeArray: {
+        ArrayValues& values = static_cast<JsonArray*>(current)->fValues;
+        above = values.back();
+        values.pop_back();
+        break;
+      }
+      case JsonValue::kTypeObject: {
+        JsonMemberMap& members = static_cast<JsonObject*>(current)->fMembers;
+        above = members.begin()[members.size() - 1].second.second;
+        members.PopBackUnindexed();
+        break;
+      }
+      default: {
+        CompiledValues& values = static_cast<JsonCompiledObject*>(current)->fValues;
+        above = values.back();
+        values.pop_back();
+        break;
+      }
+    }
+    delete done;
+  }
+}
+
+}  // namespace json_internal
 
 JsonAutoRefPtr<JsonValue> JsonValue::Copy(const JsonValue& v) {
   return JsonAutoRefPtr<JsonValue>(CopyNoARefPtr(v));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "json_nesting.h"
 #include "json_object.h"
 
 JsonArray::JsonArray(const JsonArray& other) : JsonValue(other) {
+  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
   fValues.reserve(other.fValues.size());
   try {
     for (const JsonValue* v : other.fValues) fValues.push_back(v ? CopyNoARefPtr(*v) : nullptr);
@@ -38,16 +40,7 @@ JsonArray& JsonArray::operator=(JsonArray&& other) noexcept {
 JsonArray::~JsonArray() { ReleaseAll(); }
 
 void JsonArray::ReleaseAll() noexcept {
-  // Releasing reads each element, which in a large tree has mostly left the cache: the loads
-  // of the next few are started ahead (a prefetch of a null slot is harmless), so that their
-  // misses overlap instead of coming one after another.
-  constexpr size_t kAhead = 4;
-  const size_t n = fValues.size();
-  for (size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(fValues[i]);
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(fValues[i + kAhead]);
-    if (fValues[i]) fValues[i]->Release();
-  }
+  json_internal::TreeRelease::ReleaseChildren(this);
   fValues.clear();
 }
 
@@ -233,6 +226,7 @@ bool JsonArray::ForEachWithUserData(
 
 bool JsonArray::IsEqual(const JsonArray& other) const {
   if (fValues.size() != other.fValues.size()) return false;
+  json_internal::WalkDepthGuard depth;
   for (size_t i = 0; i < fValues.size(); ++i) {
     const JsonValue* a = fValues[i];
     const JsonValue* b = other.fValues[i];

@@ -84,6 +84,8 @@ class JsonArray : public JsonValue {
   bool IsEqual(const JsonArray& other) const;
 
   void AppendToString(std::string& out) const override;
+  // The compact text of this container as the depth-th of nested ones (the writer's step).
+  void AppendCompact(std::string& out, size_t depth) const;
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
@@ -101,6 +103,8 @@ class JsonArray : public JsonValue {
                                                    const JsonCompiledObjectContext* schema);
 
  private:
+  friend class json_internal::TreeRelease;
+
   void Grow();
   void ReleaseAll() noexcept;
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "json_array.h"
+#include "json_nesting.h"
 #include "json_object.h"
 
 size_t JsonCompiledObjectContext::AddKey(const std::string& key, unsigned short mask,
@@ -33,6 +34,7 @@ JsonCompiledObject::JsonCompiledObject(const JsonCompiledObjectContext* context)
 
 JsonCompiledObject::JsonCompiledObject(const JsonCompiledObject& other)
     : JsonValue(other), fContext(other.fContext), fCountFilled(0) {
+  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
   fValues.reserve(other.fValues.size());
   try {
     for (const JsonValue* v : other.fValues) {
@@ -70,10 +72,7 @@ JsonCompiledObject& JsonCompiledObject::operator=(JsonCompiledObject&& other) no
 JsonCompiledObject::~JsonCompiledObject() { ReleaseAll(); }
 
 void JsonCompiledObject::ReleaseAll() noexcept {
-  for (JsonValue* v : fValues) {
-    if (v) v->Release();
-  }
-  fValues.clear();
+  json_internal::TreeRelease::ReleaseChildren(this);
   fCountFilled = 0;
 }
 
@@ -225,6 +224,7 @@ void JsonCompiledObject::ForEach(
 
 bool JsonCompiledObject::IsEqual(const JsonCompiledObject& other) const {
   if (fContext != other.fContext || fValues.size() != other.fValues.size()) return false;
+  json_internal::WalkDepthGuard depth;
   for (size_t i = 0; i < fValues.size(); ++i) {
     const JsonValue* a = fValues[i];
     const JsonValue* b = other.fValues[i];

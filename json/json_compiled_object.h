@@ -121,6 +121,8 @@ class JsonCompiledObject : public JsonValue {
   bool IsEqual(const JsonCompiledObject& other) const;
 
   void AppendToString(std::string& out) const override;
+  // The compact text of this container as the depth-th of nested ones (the writer's step).
+  void AppendCompact(std::string& out, size_t depth) const;
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
@@ -140,6 +142,8 @@ class JsonCompiledObject : public JsonValue {
                                                             ParserContext* ctx);
 
  private:
+  friend class json_internal::TreeRelease;
+
   void ReleaseAll() noexcept;
   size_t IndexOf(const std::string& key) const;
 

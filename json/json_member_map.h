@@ -87,6 +87,9 @@ class JsonMemberMap {
   void erase(iterator pos);
   // Removes every member; the room for them stays.
   void clear() noexcept;
+  // Removes the last member without updating the table, for a map that is being emptied:
+  // until clear() or destruction only size(), begin(), end() and this are allowed.
+  void PopBackUnindexed() noexcept { fEntries[--fSize].~value_type(); }
   void swap(JsonMemberMap& other) noexcept;
   // Makes room for exactly n members, so that adding up to n rehashes nothing.
   void Reserve(size_t n);

@@ -10,6 +10,7 @@
 
 #include "json_array.h"
 #include "json_compiled_object.h"
+#include "json_nesting.h"
 #include "json_object.h"
 #include "json_read_support.h"
 #include "json_reader.h"
@@ -208,39 +209,53 @@ void JsonReal::AppendToMsgPack(BigEndianWriter* w) const {
 void JsonString::AppendToMsgPack(BigEndianWriter* w) const { w->AddString(fValue); }
 
 void JsonArray::AppendToMsgPack(BigEndianWriter* w) const {
-  if (!WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) return;
-  for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
+  w->EnterContainer();
+  if (WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) {
+    for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
+  }
+  w->LeaveContainer();
 }
 
 void JsonObject::AppendToMsgPack(BigEndianWriter* w) const {
+  w->EnterContainer();
   // The map's own order, whatever the order rule says.
-  if (!WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) return;
-  for (const auto& member : fMembers) {
-    w->AddString(member.first);
-    WriteValueOrNil(w, member.second.second);
+  if (WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) {
+    for (const auto& member : fMembers) {
+      w->AddString(member.first);
+      WriteValueOrNil(w, member.second.second);
+    }
   }
+  w->LeaveContainer();
 }
 
 void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const {
+  w->EnterContainer();
   if (!fContext) {
     w->Write8(0x80);
-    return;
+  } else if (WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) {
+    uint64_t count = 0;
+    for (size_t i = 0; i < fValues.size(); ++i) {
+      if (!fValues[i]) continue;
+      w->AddString(fContext->KeyName(i));
+      fValues[i]->AppendToMsgPack(w);
+      ++count;
+    }
+    assert(count == fCountFilled && "count == fCountFilled");
   }
-  if (!WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) return;
-  uint64_t count = 0;
-  for (size_t i = 0; i < fValues.size(); ++i) {
-    if (!fValues[i]) continue;
-    w->AddString(fContext->KeyName(i));
-    fValues[i]->AppendToMsgPack(w);
-    ++count;
-  }
-  assert(count == fCountFilled && "count == fCountFilled");
+  w->LeaveContainer();
 }
 
 bool JsonValue::WriteToMsgPack(std::string& out) const {
   out.clear();
   BigEndianWriter writer(&out);
-  AppendToMsgPack(&writer);
+  try {
+    AppendToMsgPack(&writer);
+  } catch (...) {
+    // Nothing of a failed encoding reaches out, now or when the writer goes.
+    writer.SetError();
+    writer.Finish();
+    throw;
+  }
   const bool ok = writer.Finish();
   if (!ok) out.clear();
   return ok;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "json_array.h"
+#include "json_nesting.h"
 
 // A document holds thousands of objects, most with two or three members: keep each to one
 // 64-byte block of the pool.
@@ -13,6 +14,7 @@ JsonObject::JsonObject(bool keepOrder)
 
 JsonObject::JsonObject(const JsonObject& other)
     : JsonValue(other), fKeepOrder(other.fKeepOrder), fNextIndex(other.fNextIndex) {
+  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
   CopyMembersFrom(other);
 }
 
@@ -63,16 +65,8 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
 JsonObject::~JsonObject() { ReleaseAll(); }
 
 void JsonObject::ReleaseAll() noexcept {
-  // Releasing a value reads it, and the values of a tree read back lie all over memory: ask
-  // for the next few before releasing this one, so that their misses overlap.
-  constexpr size_t kAhead = 4;
-  const auto begin = fMembers.begin();
-  const size_t n = fMembers.size();
-  for (size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(begin[i].second.second);
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(begin[i + kAhead].second.second);
-    if (JsonValue* v = begin[i].second.second) v->Release();
-  }
+  // Leaves the members popped one by one (their keys destroyed); the map goes next.
+  json_internal::TreeRelease::ReleaseChildren(this);
 }
 
 bool JsonObject::HasKey(const std::string& key) const {
@@ -347,6 +341,7 @@ ObjectStepper JsonObject::StartTraversal() {
 
 bool JsonObject::IsEqual(const JsonObject& other) const {
   if (fMembers.size() != other.fMembers.size()) return false;
+  json_internal::WalkDepthGuard depth;
   for (const auto& member : fMembers) {
     auto it = other.fMembers.find(member.first);
     if (it == other.fMembers.end()) return false;

@@ -111,6 +111,8 @@ class JsonObject : public JsonValue {
   bool IsEqual(const JsonObject& other) const;
 
   void AppendToString(std::string& out) const override;
+  // The compact text of this container as the depth-th of nested ones (the writer's step).
+  void AppendCompact(std::string& out, size_t depth) const;
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
@@ -125,6 +127,7 @@ class JsonObject : public JsonValue {
 
  private:
   friend class ObjectStepper;
+  friend class json_internal::TreeRelease;
 
   // The members in the order rule's order, empty slots included; for walks and writers.
   std::vector<MemberMap::const_iterator> OrderedMembers() const;

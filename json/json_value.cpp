@@ -6,28 +6,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "json_nesting.h"
 #include "json_scan.h"
 
 void JsonUseCounted::AddRef() const noexcept { fUseCount.fetch_add(1, std::memory_order_relaxed); }
 
 bool JsonUseCounted::Release() const noexcept {
-  assert(fUseCount.load(std::memory_order_relaxed) > 0 && "fUseCount > 0");
-  // A count of 1 is the caller's own reference: no other thread holds one to add or drop
-  // concurrently, so the last reference goes without a locked read-modify-write (the acquire
-  // load still orders the releases other threads made before). This is the common case when
-  // a tree is destroyed.
-  if (fUseCount.load(std::memory_order_acquire) == 1) {
-    delete this;
-    return true;
-  }
-  if (fUseCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete this;
-    return true;
-  }
-  return false;
+  if (!DropReference()) return false;
+  delete this;
+  return true;
 }
 
 JsonUseCounted::~JsonUseCounted() = default;
+
+void json_internal::ThrowNestingTooDeep() { throw NestingTooDeep(); }
 
 JsonValue::~JsonValue() = default;
 

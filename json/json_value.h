@@ -19,6 +19,7 @@
 #define HORALUNE_JSON_JSON_VALUE_H_
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,24 @@
 
 class BigEndianWriter;
 class JsonCompiledObjectContext;
+class JsonValue;
+
+namespace json_internal {
+// The release of a container's tree (the containers' friend).
+class TreeRelease {
+ public:
+  // Releases the slots of a container (one being destroyed, or one being emptied), and with
+  // them the slots of every container whose last reference goes, in a loop that keeps the
+  // way back to the containers above in the slots it went down through: any depth goes
+  // without recursion and without allocating. Leaves the container with no slots.
+  static void ReleaseChildren(JsonValue* container) noexcept;
+
+ private:
+  template <class Slots>
+  static JsonValue* ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept;
+  static bool HasSlots(const JsonValue* v) noexcept;
+};
+}  // namespace json_internal
 
 // Root of the reference-counted values. Every constructor, the copy constructor included,
 // starts the count at 1: a copy never inherits its source's count.
@@ -42,7 +61,8 @@ class JsonUseCounted {
   // Atomically adds one reference.
   virtual void AddRef() const noexcept;
   // Atomically drops one reference; destroys the object and returns true when it was the
-  // last. Releasing without a reference is a programming error (asserted).
+  // last. Releasing without a reference is a programming error (asserted). A container's
+  // destruction releases its whole tree with a loop, so a tree of any depth may go.
   virtual bool Release() const noexcept;
   virtual ~JsonUseCounted();
 
@@ -50,7 +70,22 @@ class JsonUseCounted {
   int32_t UseCount() const noexcept { return fUseCount.load(std::memory_order_relaxed); }
 
  protected:
+  // Drops one reference without destroying the object; true when it was the last, the
+  // caller then destroying it.
+  bool DropReference() const noexcept {
+    assert(fUseCount.load(std::memory_order_relaxed) > 0 && "fUseCount > 0");
+    // A count of 1 is the caller's own reference: no other thread holds one to add or drop
+    // concurrently, so the last reference goes without a locked read-modify-write (the
+    // acquire load still orders the releases other threads made before). This is the common
+    // case when a tree is destroyed.
+    if (fUseCount.load(std::memory_order_acquire) == 1) return true;
+    return fUseCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+
   mutable std::atomic<int32_t> fUseCount;
+
+ private:
+  friend class json_internal::TreeRelease;
 };
 
 class JsonValue : public JsonUseCounted {
@@ -76,7 +111,9 @@ class JsonValue : public JsonUseCounted {
   static void* operator new(size_t size) { return json_internal::PoolAllocate(size); }
   static void operator delete(void* p, size_t size) noexcept { json_internal::PoolFree(p, size); }
 
-  // Appends the compact JSON text of the value.
+  // Appends the compact JSON text of the value. The writers, the MessagePack encoder, the
+  // deep copies and equality throw json_internal::NestingTooDeep (json_nesting.h) for a tree
+  // with more nested containers than the readers accept.
   virtual void AppendToString(std::string& out) const = 0;
   // Appends the indented text of a value at nesting depth level; scalars write their compact
   // form, containers override it.
@@ -91,12 +128,13 @@ class JsonValue : public JsonUseCounted {
   // The name of the type code; never null.
   const char* TypeAsString() const;
 
-  // Replace out by the compact or the indented text.
+  // Replace out by the compact or the indented text (out is left unspecified when they
+  // throw).
   void WriteToString(std::string& out) const;
   void WriteToStringPretty(std::string& out, const std::string& indent,
                            const std::string& newline) const;
   // Replaces out by the MessagePack encoding; false (out empty) when a length cannot be
-  // encoded.
+  // encoded; out is empty too when it throws.
   bool WriteToMsgPack(std::string& out) const;
 
   // Deep copies: a new tree with count 1 (as a smart pointer, or a raw pointer the caller owns).

@@ -21,6 +21,17 @@ void ReportCaughtFailure(JSONData& data, const char* operation, const char* what
   }
 }
 
+void ReportTooDeep(JSONData& data) noexcept {
+  try {
+    data.SetError(json_internal::kNestingTooDeep);
+  } catch (...) {
+    try {
+      data.SetError(std::string());
+    } catch (...) {
+    }
+  }
+}
+
 bool CopyIfFits(const std::string& text, char* buffer, uint64_t size) noexcept {
   if (buffer == nullptr || text.size() >= size) return false;
   std::memcpy(buffer, text.c_str(), text.size() + 1);

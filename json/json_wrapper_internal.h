@@ -11,6 +11,7 @@
 
 #include "JSONWrapper.h"
 #include "JsonAutoRefPtr.h"
+#include "json_nesting.h"
 #include "json_value.h"
 
 namespace Zarnel {
@@ -20,6 +21,9 @@ namespace internal {
 // Sets kStatusError with "<operation> failed: <what>" on data; never throws (when even that
 // cannot be recorded, the status is left as it is).
 void ReportCaughtFailure(JSONData& data, const char* operation, const char* what) noexcept;
+// Sets kStatusError with the message of a walk that met a tree nested too deep ("maximum
+// nesting depth exceeded", as the reader reports such text); never throws.
+void ReportTooDeep(JSONData& data) noexcept;
 
 // Runs body and returns its result. The host calls the interface operations directly, so
 // nothing may escape them: an exception becomes kStatusError on data and the neutral result.
@@ -27,6 +31,8 @@ template <class R, class Body>
 R Guarded(JSONData& data, const char* operation, R neutral, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
+  } catch (const json_internal::NestingTooDeep&) {
+    ReportTooDeep(data);
   } catch (const std::exception& e) {
     ReportCaughtFailure(data, operation, e.what());
   } catch (...) {

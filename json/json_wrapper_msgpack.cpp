@@ -4,6 +4,7 @@
 
 #include "Data.h"
 #include "JSONWrapper.h"
+#include "json_wrapper_internal.h"
 
 namespace Zarnel {
 namespace JSON {
@@ -34,6 +35,9 @@ AutoRefPtr<IDataRef> JSONWrapper::ToMsgPack(const JSONWrapper& document) {
   const JsonAutoRefPtr<JsonValue>& root = document.GetJSONData()->fRoot;
   try {
     if (root && !root->WriteToMsgPack(bytes)) bytes.clear();
+  } catch (const json_internal::NestingTooDeep&) {
+    internal::ReportTooDeep(*document.GetJSONData());
+    bytes.clear();
   } catch (...) {
     // An encoding that cannot be completed gives the empty blob, as a failed one does.
     bytes.clear();

@@ -10,6 +10,7 @@
 
 #include "json_array.h"
 #include "json_compiled_object.h"
+#include "json_nesting.h"
 #include "json_object.h"
 #include "json_scan.h"
 
@@ -147,9 +148,10 @@ void AppendQuotedKey(const std::string& key, std::string& out) {
 }
 
 // The compact text of a value the gathering block below does not write (a text, a real or a
-// container with members), with direct calls rather than the virtual one; inlined into the
-// container loops, where most of the values are.
-__attribute__((always_inline)) inline void AppendDirect(const JsonValue& v, std::string& out) {
+// container with members) inside depth nested containers, with direct calls rather than the
+// virtual one; inlined into the container loops, where most of the values are.
+__attribute__((always_inline)) inline void AppendDirect(const JsonValue& v, std::string& out,
+                                                        size_t depth) {
   switch (v.Type()) {
     case JsonValue::kTypeString:
       static_cast<const JsonString&>(v).JsonString::AppendToString(out);
@@ -158,10 +160,13 @@ __attribute__((always_inline)) inline void AppendDirect(const JsonValue& v, std:
       static_cast<const JsonReal&>(v).JsonReal::AppendToString(out);
       return;
     case JsonValue::kTypeObject:
-      static_cast<const JsonObject&>(v).JsonObject::AppendToString(out);
+      static_cast<const JsonObject&>(v).AppendCompact(out, depth + 1);
       return;
     case JsonValue::kTypeArray:
-      static_cast<const JsonArray&>(v).JsonArray::AppendToString(out);
+      static_cast<const JsonArray&>(v).AppendCompact(out, depth + 1);
+      return;
+    case JsonValue::kTypeCompiledObject:
+      static_cast<const JsonCompiledObject&>(v).AppendCompact(out, depth + 1);
       return;
     default:
       v.AppendToString(out);
@@ -388,6 +393,30 @@ struct CompiledSlots {
   const std::string& Key(size_t i) const { return context->KeyName(i); }
 };
 
+// Beyond the depth-th of nested containers only scalars may follow: the gathering block
+// writes an empty container without a call of its own, so the last container the bound
+// allows checks its slots for one. Throws NestingTooDeep.
+template <class Slots>
+void CheckNesting(const Slots& slots, size_t n, size_t depth) {
+  if (depth < json_internal::kMaxWalkDepth) return;
+  bool holdsContainer = depth > json_internal::kMaxWalkDepth;
+  for (size_t i = 0; i < n && !holdsContainer; ++i) {
+    const JsonValue* v = slots.Value(i);
+    holdsContainer =
+        v && (v->Type() == JsonValue::kTypeObject || v->Type() == JsonValue::kTypeArray ||
+              v->Type() == JsonValue::kTypeCompiledObject);
+  }
+  if (holdsContainer) json_internal::ThrowNestingTooDeep();
+}
+
+// A container at level is the (level + 1)-th of nested ones: throws NestingTooDeep beyond the
+// bound.
+inline void CheckPrettyLevel(int level) {
+  if (level < 0 || static_cast<size_t>(level) >= json_internal::kMaxWalkDepth) {
+    json_internal::ThrowNestingTooDeep();
+  }
+}
+
 // Writes the slots from i on, each after its separator and key, while they are empty or hold
 // a value for which Gathered holds; returns the index of the first other slot (n when there
 // is none). Kept out of line so that the block lives only while a run is written, not in
@@ -413,9 +442,11 @@ __attribute__((noinline)) size_t AppendRun(const Slots& slots, size_t i, size_t 
   return i;
 }
 
-// The compact text of the slots [0, n) in this order, without the brackets.
+// The compact text of the slots [0, n) of the depth-th of nested containers in this order,
+// without the brackets.
 template <class Slots>
-void AppendSlots(const Slots& slots, size_t n, std::string& out) {
+void AppendSlots(const Slots& slots, size_t n, std::string& out, size_t depth) {
+  CheckNesting(slots, n, depth);
   for (size_t i = 0; i < n && i < kPrefetchAhead; ++i) PrefetchValue(slots.Value(i));
   bool first = true;
   size_t i = 0;
@@ -434,7 +465,7 @@ void AppendSlots(const Slots& slots, size_t n, std::string& out) {
         out.push_back(',');
       }
       first = false;
-      AppendDirect(*v, out);
+      AppendDirect(*v, out, depth);
     }
     ++i;
   }
@@ -520,19 +551,24 @@ void JsonTrue::AppendToString(std::string& out) const { out.append("true", 4); }
 void JsonFalse::AppendToString(std::string& out) const { out.append("false", 5); }
 void JsonNull::AppendToString(std::string& out) const { out.append("null", 4); }
 
-void JsonObject::AppendToString(std::string& out) const {
+void JsonObject::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+
+void JsonObject::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('{');
   if (IndicesRise(fMembers.begin(), fMembers.end()) || !WalksInInsertionOrder()) {
-    AppendSlots(MemberSlots<MemberMap::const_iterator>{fMembers.begin()}, fMembers.size(), out);
+    AppendSlots(MemberSlots<MemberMap::const_iterator>{fMembers.begin()}, fMembers.size(), out,
+                depth);
   } else {
     const std::vector<MemberMap::const_iterator> order = OrderedMembers();
-    AppendSlots(OrderedMemberSlots<MemberMap::const_iterator>{order.data()}, order.size(), out);
+    AppendSlots(OrderedMemberSlots<MemberMap::const_iterator>{order.data()}, order.size(), out,
+                depth);
   }
   out.push_back('}');
 }
 
 void JsonObject::AppendToStringPretty(std::string& out, const std::string& indent,
                                       const std::string& newline, int level) const {
+  CheckPrettyLevel(level);
   if (fMembers.empty()) {
     out.append("{}", 2);
     return;
@@ -557,14 +593,17 @@ void JsonObject::AppendToStringPretty(std::string& out, const std::string& inden
   out.push_back('}');
 }
 
-void JsonArray::AppendToString(std::string& out) const {
+void JsonArray::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+
+void JsonArray::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('[');
-  AppendSlots(ArraySlots{fValues.data()}, fValues.size(), out);
+  AppendSlots(ArraySlots{fValues.data()}, fValues.size(), out, depth);
   out.push_back(']');
 }
 
 void JsonArray::AppendToStringPretty(std::string& out, const std::string& indent,
                                      const std::string& newline, int level) const {
+  CheckPrettyLevel(level);
   if (fValues.empty()) {
     out.append("[]", 2);
     return;
@@ -582,14 +621,17 @@ void JsonArray::AppendToStringPretty(std::string& out, const std::string& indent
   out.push_back(']');
 }
 
-void JsonCompiledObject::AppendToString(std::string& out) const {
+void JsonCompiledObject::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+
+void JsonCompiledObject::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('{');
-  if (fContext) AppendSlots(CompiledSlots{fValues.data(), fContext}, fValues.size(), out);
+  if (fContext) AppendSlots(CompiledSlots{fValues.data(), fContext}, fValues.size(), out, depth);
   out.push_back('}');
 }
 
 void JsonCompiledObject::AppendToStringPretty(std::string& out, const std::string& indent,
                                               const std::string& newline, int level) const {
+  CheckPrettyLevel(level);
   if (fCountFilled == 0 || !fContext) {
     out.append("{}", 2);
     return;

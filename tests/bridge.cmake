@@ -22,7 +22,8 @@ if(HORALUNE_BUILD_TESTS)
     LIBS zhost_json)
   horalune_add_test(json_bridge_tests
     SOURCES ${CMAKE_SOURCE_DIR}/json/data_test.cpp ${CMAKE_SOURCE_DIR}/json/json_bridge_test.cpp
-    LIBS horalune_json_bridge zhost_json)
+            ${CMAKE_SOURCE_DIR}/json/json_wrapper_nesting_test.cpp
+    LIBS horalune_json_bridge zhost_json Threads::Threads)
   # The once-per-process warning needs a process in which nothing has used it up.
   horalune_add_test(json_bridge_warning_tests
     SOURCES ${CMAKE_SOURCE_DIR}/json/json_bridge_warning_test.cpp

@@ -1,0 +1,50 @@
+// The nesting bound of the walks over a tree (internal to the library).
+//
+// Trees built through the container operations may nest to any depth, while the recursive
+// walks over them (the text writers, the MessagePack encoder, deep copies and equality) need
+// stack in proportion to it. They go through at most ParserContext::kMaxNestingDepth nested
+// containers, the bound the readers apply, and throw NestingTooDeep beyond it; releasing a
+// tree needs no bound (json_internal::ReleaseChildren walks with a loop).
+#ifndef HORALUNE_JSON_JSON_NESTING_H_
+#define HORALUNE_JSON_JSON_NESTING_H_
+
+#include <cstddef>
+#include <stdexcept>
+
+#include "json_parser_context.h"
+
+namespace json_internal {
+
+constexpr size_t kMaxWalkDepth = ParserContext::kMaxNestingDepth;
+// The readers' message for the same condition.
+constexpr char kNestingTooDeep[] = "maximum nesting depth exceeded";
+
+// Thrown by a walk that meets more nested containers than kMaxWalkDepth; what() is
+// kNestingTooDeep.
+class NestingTooDeep : public std::runtime_error {
+ public:
+  NestingTooDeep() : std::runtime_error(kNestingTooDeep) {}
+};
+
+[[noreturn]] void ThrowNestingTooDeep();
+
+// The containers open in this thread's copy or comparison walk, whose recursion (through the
+// copy constructors and operator==) passes no depth along.
+inline thread_local size_t tWalkDepth = 0;
+
+// Counts one more open container for as long as it lives; throws NestingTooDeep (counting
+// nothing) beyond the bound.
+class WalkDepthGuard {
+ public:
+  WalkDepthGuard() {
+    if (tWalkDepth >= kMaxWalkDepth) ThrowNestingTooDeep();
+    ++tWalkDepth;
+  }
+  ~WalkDepthGuard() { --tWalkDepth; }
+  WalkDepthGuard(const WalkDepthGuard&) = delete;
+  WalkDepthGuard& operator=(const WalkDepthGuard&) = delete;
+};
+
+}  // namespace json_internal
+
+#endif  // HORALUNE_JSON_JSON_NESTING_H_
