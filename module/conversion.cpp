@@ -206,20 +206,24 @@ void BreakDownShifted(Count days, uint32_t secondOfDay, struct tm& fields) {
   fields.tm_zone = "GMT";
 }
 
+// UtcBreakdown beyond a million years from the epoch, in 64 bits. Kept out of line, so that
+// the breakdown of the instants every script writes stays small enough to inline.
+[[gnu::noinline, gnu::cold]] bool FarUtcBreakdown(int64_t instant, struct tm& fields) {
+  if (instant < kFirstInstant || instant > kLastInstant) return false;
+  const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint64_t>::kDays * 86400);
+  BreakDownShifted(shifted / 86400, static_cast<uint32_t>(shifted % 86400), fields);
+  return true;
+}
+
 // What gmtime_r gives for the count in a zone without leap seconds, computed directly: the
 // proleptic Gregorian breakdown, in the zone "GMT", whatever the process's zone. gmtime_r also
 // takes a process-wide lock and consults the process's zone data on every call, which costs
 // about as much as the strftime after it. False where the year does not fit the structure.
 bool UtcBreakdown(int64_t instant, struct tm& fields) {
-  if (instant >= -kNearLimit && instant <= kNearLimit) {
-    const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint32_t>::kDays * 86400);
-    BreakDownShifted(static_cast<uint32_t>(shifted / 86400), static_cast<uint32_t>(shifted % 86400),
-                     fields);
-    return true;
-  }
-  if (instant < kFirstInstant || instant > kLastInstant) return false;
-  const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint64_t>::kDays * 86400);
-  BreakDownShifted(shifted / 86400, static_cast<uint32_t>(shifted % 86400), fields);
+  if (instant < -kNearLimit || instant > kNearLimit) return FarUtcBreakdown(instant, fields);
+  const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint32_t>::kDays * 86400);
+  BreakDownShifted(static_cast<uint32_t>(shifted / 86400), static_cast<uint32_t>(shifted % 86400),
+                   fields);
   return true;
 }
 
