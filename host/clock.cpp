@@ -15,6 +15,8 @@ namespace {
 // The pinned instant in milliseconds since the epoch, valid while sPinned is true.
 std::atomic<bool> sPinned{false};
 std::atomic<int64_t> sPinnedMs{0};
+// Readings of the pinned clock since it was pinned.
+std::atomic<int> sReads{0};
 
 using TimeFunction = time_t (*)(time_t*);
 using ClockGettimeFunction = int (*)(clockid_t, struct timespec*);
@@ -41,6 +43,7 @@ int64_t PinnedSeconds(int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) /
 extern "C" __attribute__((visibility("default"))) time_t time(time_t* out) noexcept {
   time_t now;
   if (sPinned.load(std::memory_order_acquire)) {
+    sReads.fetch_add(1, std::memory_order_relaxed);
     now = static_cast<time_t>(PinnedSeconds(sPinnedMs.load(std::memory_order_relaxed)));
   } else {
     now = Next(sNextTime, "time")(nullptr);
@@ -52,6 +55,7 @@ extern "C" __attribute__((visibility("default"))) time_t time(time_t* out) noexc
 extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t clock,
                                                                     struct timespec* ts) noexcept {
   if (clock == CLOCK_REALTIME && sPinned.load(std::memory_order_acquire)) {
+    sReads.fetch_add(1, std::memory_order_relaxed);
     const int64_t ms = sPinnedMs.load(std::memory_order_relaxed);
     const int64_t seconds = PinnedSeconds(ms);
     ts->tv_sec = static_cast<time_t>(seconds);
@@ -71,8 +75,11 @@ void PinClock(int64_t seconds, int milliseconds) {
   constexpr int64_t kLimit = INT64_MAX / 1000 - 1;
   const int64_t clamped = seconds > kLimit ? kLimit : seconds < -kLimit ? -kLimit : seconds;
   sPinnedMs.store(clamped * 1000 + milliseconds % 1000, std::memory_order_relaxed);
+  sReads.store(0, std::memory_order_relaxed);
   sPinned.store(true, std::memory_order_release);
 }
+
+int PinnedClockReads() { return sReads.load(std::memory_order_relaxed); }
 
 void UnpinClock() { sPinned.store(false, std::memory_order_release); }
 

@@ -37,6 +37,7 @@ TEST(PinClock, PinsTimeAndTheRealtimeClockOnly) {
                   std::chrono::system_clock::now().time_since_epoch())
                   .count(),
               c.expectedMs);
+    EXPECT_EQ(PinnedClockReads(), 3);
   }
 
   // Other clocks run on.
@@ -47,6 +48,7 @@ TEST(PinClock, PinsTimeAndTheRealtimeClockOnly) {
   nanosleep(&pause, nullptr);
   clock_gettime(CLOCK_MONOTONIC, &b);
   EXPECT_GT(b.tv_sec * 1000000000L + b.tv_nsec, a.tv_sec * 1000000000L + a.tv_nsec);
+  EXPECT_EQ(PinnedClockReads(), 0);  // only the pinned clock's readings count
 
   UnpinClock();
   // 2026-01-01: the real clock is back.

@@ -143,6 +143,9 @@ class Context : public InterfaceImpl<Zarnel::IContext> {
 // library linked into the executable. Seconds beyond about ±9.2e15 are pinned at that limit.
 void PinClock(int64_t seconds, int milliseconds = 0);
 void UnpinClock();
+// How often time() and clock_gettime(CLOCK_REALTIME, ...) were read since the last PinClock
+// (by any thread, while the clock was pinned).
+int PinnedClockReads();
 
 // Number of host variants alive (to check that a call leaves nothing behind).
 int LiveVariants();

@@ -38,11 +38,12 @@ constexpr std::array<bool, 256> AcceptedLetters() {
 }
 constexpr std::array<bool, 256> kAcceptedLetters = AcceptedLetters();
 
-// True when the format holds "%z". A plain scan: most formats have none, and this runs on
-// every call.
-bool HasZoneConversion(const std::string& format) {
-  for (std::size_t p = 0; p + 1 < format.size(); ++p) {
-    if (format[p] == '%' && format[p + 1] == 'z') return true;
+// True when the NUL-terminated format holds "%z" before its end: strptime reads a format up to
+// its first NUL, and a "%z" after it reads no zone. A plain scan: most formats have none, and
+// this runs on every call.
+bool HasZoneConversion(const char* format) {
+  for (; format[0] != '\0'; ++format) {
+    if (format[0] == '%' && format[1] == 'z') return true;
   }
   return false;
 }
@@ -121,65 +122,74 @@ constexpr int64_t FloorDiv(int64_t a, int64_t b) {
   return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// What timegm gives for the fields, computed directly: the UTC count of the proleptic
-// Gregorian calendar, every field out of its range carried linearly into the next, as
-// timegm normalises them. timegm itself costs as much as the parse before it; it is still
-// used for years so far out that its own limits decide.
-int64_t UtcSeconds(struct tm& fields) {
-  const int64_t year = int64_t{fields.tm_year} + 1900;
-  if (year < -1000000 || year > 1000000) return static_cast<int64_t>(timegm(&fields));
-  // Months out of their range carry into the year.
-  const int64_t months = int64_t{fields.tm_mon};
-  const int64_t y = year + FloorDiv(months, 12);
-  const int64_t m = months - 12 * FloorDiv(months, 12) + 1;  // 1 to 12
-  // Days from civil (March-based years), then the day of month and the time of day.
-  const int64_t shifted = m <= 2 ? y - 1 : y;
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar (month 1 to 12, a
+// day beyond the month's end carried linearly). Exact for every year of an int.
+constexpr int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  // Days from civil (March-based years).
+  const int64_t shifted = month <= 2 ? year - 1 : year;
   const int64_t era = FloorDiv(shifted, 400);
   const int64_t yearOfEra = shifted - era * 400;
-  const int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
   const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  const int64_t days = era * 146097 + dayOfEra - 719468 + (int64_t{fields.tm_mday} - 1);
-  return days * 86400 + int64_t{fields.tm_hour} * 3600 + int64_t{fields.tm_min} * 60 +
-         int64_t{fields.tm_sec};
+  return era * 146097 + dayOfEra - 719468 + (day - 1);
+}
+
+// What timegm gives for the fields in a zone without leap seconds, computed directly: the UTC
+// count of the proleptic Gregorian calendar, every field out of its range carried linearly into
+// the next, as timegm normalises them. Every field is an int, so the count cannot overflow.
+// timegm itself costs as much as the parse before it, and applies the leap seconds of the
+// process's zone.
+int64_t UtcSeconds(const struct tm& fields) {
+  // Months out of their range carry into the year.
+  const int64_t months = int64_t{fields.tm_mon};
+  const int64_t year = int64_t{fields.tm_year} + 1900 + FloorDiv(months, 12);
+  const int64_t month = months - 12 * FloorDiv(months, 12) + 1;  // 1 to 12
+  return DaysFromCivil(year, month, int64_t{fields.tm_mday}) * 86400 +
+         int64_t{fields.tm_hour} * 3600 + int64_t{fields.tm_min} * 60 + int64_t{fields.tm_sec};
 }
 
 // The day of the year (0-based) on which each month starts, in common and in leap years.
 constexpr int kMonthStarts[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
                                      {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
 
-// Instants within this many seconds of the epoch (a million average Gregorian years) are
-// broken down directly; gmtime_r decides for the rest.
-constexpr int64_t kDirectBreakdownLimit = int64_t{1000000} * 31556952;
-// The direct breakdown counts days from 1 March of the year -1040000 (2600 eras of 400
-// years, 146097 days each, before 1 March of the year 0, which is 719468 days before the
-// epoch), so that every number in it is positive and fits 32 bits within the limit above.
-constexpr int64_t kShiftEras = 2600;
-constexpr int64_t kShiftDays = kShiftEras * 146097 + 719468;
-// The weekday of shifted day 0: the epoch, a Thursday (4), lies kShiftDays days later.
-constexpr uint32_t kShiftWeekday = static_cast<uint32_t>(((4 - kShiftDays) % 7 + 7) % 7);
+// The instants whose year the calendar structure holds (tm_year is an int counting from
+// 1900); the breakdown fails outside them, as gmtime_r does.
+constexpr int64_t kFirstInstant =
+    DaysFromCivil(int64_t{std::numeric_limits<int>::min()} + 1900, 1, 1) * 86400;
+constexpr int64_t kLastInstant =
+    DaysFromCivil(int64_t{std::numeric_limits<int>::max()} + 1901, 1, 1) * 86400 - 1;
 
-// What gmtime_r gives for the count, computed directly: the proleptic Gregorian breakdown
-// with no leap seconds, in the zone "GMT". gmtime_r takes a process-wide lock and consults
-// the process's zone data on every call, which costs about as much as the strftime after it.
-// False where gmtime_r fails.
-bool UtcBreakdown(int64_t instant, struct tm& fields) {
-  if (instant < -kDirectBreakdownLimit || instant > kDirectBreakdownLimit) {
-    const time_t value = static_cast<time_t>(instant);
-    return gmtime_r(&value, &fields) != nullptr;
-  }
-  const uint64_t shifted = static_cast<uint64_t>(instant + kShiftDays * 86400);
-  const uint32_t days = static_cast<uint32_t>(shifted / 86400);
-  const uint32_t secondOfDay = static_cast<uint32_t>(shifted % 86400);
-  // Civil from days (March-based years), the inverse of the count in UtcSeconds.
-  const uint32_t era = days / 146097;
-  const uint32_t dayOfEra = days - era * 146097;
-  const uint32_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const uint32_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const uint32_t monthFromMarch = (5 * dayOfMarchYear + 2) / 153;
+// A day count that the breakdown takes: days from 1 March of the year -400 * kEras, so that
+// every number in it is positive. Within a million years of the epoch (the instants of every
+// date that a script writes) the count and every step fit 32 bits, which is faster.
+// In 64 bits the shift reaches past the first year the calendar structure holds.
+template <typename Count>
+struct ShiftedDays {
+  static constexpr int64_t kEras = sizeof(Count) == 4 ? 2600 : 5400000;
+  // 1 March of the year 0 is 719468 days before the epoch.
+  static constexpr int64_t kDays = kEras * 146097 + 719468;
+  // The weekday of shifted day 0: the epoch, a Thursday (4), lies kDays days later.
+  static constexpr Count kWeekday = static_cast<Count>(((4 - kDays) % 7 + 7) % 7);
+};
+// A million average Gregorian years.
+constexpr int64_t kNearLimit = int64_t{1000000} * 31556952;
+static_assert(ShiftedDays<uint32_t>::kDays - kNearLimit / 86400 - 1 > 0 &&
+              ShiftedDays<uint32_t>::kDays + kNearLimit / 86400 < int64_t{1} << 32);
+static_assert(ShiftedDays<uint64_t>::kDays * 86400 + kFirstInstant > 0);
+
+// The fields of the second of the day on the day days of ShiftedDays<Count>.
+template <typename Count>
+void BreakDownShifted(Count days, uint32_t secondOfDay, struct tm& fields) {
+  using Shift = ShiftedDays<Count>;
+  // Civil from days (March-based years), the inverse of DaysFromCivil.
+  const Count era = days / 146097;
+  const Count dayOfEra = days - era * 146097;
+  const Count yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const Count dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const Count monthFromMarch = (5 * dayOfMarchYear + 2) / 153;
   const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  const int64_t year =
-      int64_t{yearOfEra} + (int64_t{era} - kShiftEras) * 400 + (month <= 2 ? 1 : 0);
+  const int64_t year = static_cast<int64_t>(yearOfEra) +
+                       (static_cast<int64_t>(era) - Shift::kEras) * 400 + (month <= 2 ? 1 : 0);
   const int day = static_cast<int>(dayOfMarchYear - (153 * monthFromMarch + 2) / 5 + 1);
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   fields = tm{};
@@ -189,11 +199,31 @@ bool UtcBreakdown(int64_t instant, struct tm& fields) {
   fields.tm_mday = day;
   fields.tm_mon = month - 1;
   fields.tm_year = static_cast<int>(year - 1900);
-  fields.tm_wday = static_cast<int>((days + kShiftWeekday) % 7);
+  fields.tm_wday = static_cast<int>((days + Shift::kWeekday) % 7);
   fields.tm_yday = kMonthStarts[leap ? 1 : 0][month - 1] + day - 1;
   fields.tm_isdst = 0;
   fields.tm_gmtoff = 0;
   fields.tm_zone = "GMT";
+}
+
+// UtcBreakdown beyond a million years from the epoch, in 64 bits. Kept out of line, so that
+// the breakdown of the instants every script writes stays small enough to inline.
+[[gnu::noinline, gnu::cold]] bool FarUtcBreakdown(int64_t instant, struct tm& fields) {
+  if (instant < kFirstInstant || instant > kLastInstant) return false;
+  const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint64_t>::kDays * 86400);
+  BreakDownShifted(shifted / 86400, static_cast<uint32_t>(shifted % 86400), fields);
+  return true;
+}
+
+// What gmtime_r gives for the count in a zone without leap seconds, computed directly: the
+// proleptic Gregorian breakdown, in the zone "GMT", whatever the process's zone. gmtime_r also
+// takes a process-wide lock and consults the process's zone data on every call, which costs
+// about as much as the strftime after it. False where the year does not fit the structure.
+bool UtcBreakdown(int64_t instant, struct tm& fields) {
+  if (instant < -kNearLimit || instant > kNearLimit) return FarUtcBreakdown(instant, fields);
+  const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint32_t>::kDays * 86400);
+  BreakDownShifted(static_cast<uint32_t>(shifted / 86400), static_cast<uint32_t>(shifted % 86400),
+                   fields);
   return true;
 }
 
@@ -308,13 +338,13 @@ uint64_t StringToTimestamp(const std::string& text, const std::string& format, b
     return 0;
   }
 
-  // A "%z" of the format has read the text's own zone into tm_gmtoff (which timegm resets):
-  // that zone names the instant, in UTC mode and in place of the context's offset alike.
-  const bool hasZone = HasZoneConversion(format);
+  // A "%z" that the parse read has put the text's own zone into tm_gmtoff: that zone names the
+  // instant, in UTC mode and in place of the context's offset alike.
+  const bool hasZone = HasZoneConversion(format.c_str());
   const int64_t zone = hasZone ? static_cast<int64_t>(fields.tm_gmtoff) : 0;
-  // timegm normalises fields out of their ranges. The year comes from an int and the zone is
-  // under 100 hours, so the count stays far inside the 64-bit range and the subtractions
-  // below cannot overflow.
+  // Fields out of their ranges are normalised as timegm does. The year comes from an int and
+  // the zone is under 100 hours, so the count stays far inside the 64-bit range and the
+  // subtractions below cannot overflow.
   const int64_t utc = UtcSeconds(fields) - zone;
   if (isGMT) return static_cast<uint64_t>(utc);
 

@@ -74,7 +74,8 @@ FormattedText FormatTimestamp(std::string_view format, uint64_t seconds, bool is
 // normalised (31 February is 2 or 3 March).
 // UTC mode returns the count as it is: a date before the epoch gives 2^63 or more, and the
 // epoch itself gives 0. Local mode subtracts the context's offset and refuses a result below
-// 1. A format with "%z" applies the zone read from the text instead, in both modes.
+// 1. A "%z" that the parse reads (strptime reads the format up to its first NUL byte) applies
+// the zone read from the text instead, in both modes.
 // Returns 0 after a report on a wrong format, a mismatch (with stripDefaultDate the report
 // leaves out a leading base day "1970-01-01 ", "1970-01-02 " or "1970-01-03 " of the text and
 // "%Y-%m-%d " of the format) or a refused local result; 0 without a report when there is no

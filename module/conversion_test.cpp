@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 using horalune_test::CivilSeconds;
 using horalune_test::DateTest;
 using horalune_test::Reports;
+using horalune_test::ZoneTest;
 
 constexpr uint64_t kMarch5 = 1709646300;  // 2024-03-05 13:45:00 UTC, a Tuesday
 constexpr uint64_t kUint64Max = std::numeric_limits<uint64_t>::max();
@@ -107,19 +110,31 @@ TEST_F(TimestampToStringImplTest, WritesItsOwnZoneTextForPercentZ) {
   EXPECT_EQ(TakeReports(), Reports{});
 }
 
+// The first and the last instant whose year the calendar structure holds.
+constexpr int64_t kFirstHeld = CivilSeconds(-int64_t{2147483648} + 1900, 1, 1);
+constexpr int64_t kLastHeld = CivilSeconds(int64_t{2147483647} + 1900, 12, 31, 23, 59, 59);
+// Between them the two formats write every field of the breakdown.
+const char* const kFieldFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %G %u %w %Z",
+                                     "%a %A %b %B %C %y %e %g %c"};
+
+// The text of gmtime_r and strftime in the process's zone; the empty text where gmtime_r fails.
+std::string GmtimeText(const char* format, int64_t instant) {
+  const time_t value = static_cast<time_t>(instant);
+  struct tm fields = {};
+  if (gmtime_r(&value, &fields) == nullptr) return std::string();
+  char text[100];
+  return std::string(text, strftime(text, sizeof text, format, &fields));
+}
+
 // The UTC breakdown behind every conversion gives what gmtime_r gives, field for field:
-// across leap days, century years and the year 0, before the epoch, at both ends of the range
-// it computes itself (a million years either side of the epoch) and beyond, where gmtime_r's
-// own limits decide. The process zone is pinned to plain UTC, whose gmtime_r counts no leap
-// seconds.
-TEST_F(TimestampToStringImplTest, BreaksDownEveryInstantAsGmtimeDoes) {
-  const char* savedTz = std::getenv("TZ");
-  const std::string restoreTz = savedTz != nullptr ? savedTz : "";
-  setenv("TZ", "UTC0", 1);
-  tzset();
-  // Between them the two formats write every field of the breakdown.
-  const char* const kFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %G %u %w %Z",
-                                  "%a %A %b %B %C %y %e %g %c"};
+// across leap days, century years and the year 0, before the epoch, on both sides of a million
+// years from the epoch (where the module's arithmetic widens), across the years the calendar
+// structure holds and beyond them. The process zone is pinned to plain UTC, whose gmtime_r counts
+// no leap seconds.
+using UtcBreakdownTest = ZoneTest;
+
+TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
+  SetZone("UTC0");
   constexpr int64_t kLimit = int64_t{1000000} * 31556952;
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -148,10 +163,10 @@ TEST_F(TimestampToStringImplTest, BreaksDownEveryInstantAsGmtimeDoes) {
       -kLimit,
       -kLimit - 1,
       // The last years gmtime_r can hold in the calendar structure, and the first it cannot.
-      CivilSeconds(int64_t{2147483647} + 1900, 12, 31, 23, 59, 59),
-      CivilSeconds(int64_t{2147483647} + 1901, 1, 1),
-      CivilSeconds(-int64_t{2147483648} + 1900, 1, 1),
-      CivilSeconds(-int64_t{2147483648} + 1899, 12, 31, 23, 59, 59),
+      kLastHeld,
+      kLastHeld + 1,
+      kFirstHeld,
+      kFirstHeld - 1,
       kMin,
       kMax,
   };
@@ -159,30 +174,86 @@ TEST_F(TimestampToStringImplTest, BreaksDownEveryInstantAsGmtimeDoes) {
   std::uniform_int_distribution<int64_t> direct(-kLimit, kLimit);
   std::uniform_int_distribution<int64_t> nearYears(CivilSeconds(-9999, 1, 1),
                                                    CivilSeconds(9999, 12, 31, 23, 59, 59));
+  std::uniform_int_distribution<int64_t> heldYears(kFirstHeld, kLastHeld);
   for (int i = 0; i < 3000; ++i) {
     instants.push_back(direct(random));
     instants.push_back(nearYears(random));
+    instants.push_back(heldYears(random));
     instants.push_back(static_cast<int64_t>(random()));
   }
   for (const int64_t instant : instants) {
     SCOPED_TRACE(instant);
-    const time_t value = static_cast<time_t>(instant);
-    struct tm fields = {};
-    const bool broken = gmtime_r(&value, &fields) != nullptr;
-    for (const char* format : kFormats) {
-      char text[100];
-      const std::size_t length = broken ? strftime(text, sizeof text, format, &fields) : 0;
+    const bool held = instant >= kFirstHeld && instant <= kLastHeld;
+    for (const char* format : kFieldFormats) {
       EXPECT_EQ(TimestampToStringImpl(format, static_cast<uint64_t>(instant), true, false, ctx()),
-                std::string(text, length));
-      EXPECT_EQ(TakeReports(), broken ? Reports{} : Reports{kCantConvert});
+                GmtimeText(format, instant));
+      EXPECT_EQ(TakeReports(), held ? Reports{} : Reports{kCantConvert});
     }
   }
-  if (savedTz != nullptr) {
-    setenv("TZ", restoreTz.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+}
+
+// Writes a zone file that counts leap seconds, as the "right/" zones do: UTC with one record
+// that puts 27 seconds of correction on every instant from 1972-07-01 on.
+std::string WriteLeapSecondZone(const std::string& folder) {
+  std::string data = std::string("TZif") + std::string(16, '\0');  // version 1, reserved
+  const auto put32 = [&data](int64_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<char>(value >> shift));
+  };
+  // Counts: UT/local and standard/wall indicators, leap records, transitions, types, name bytes.
+  for (const int64_t count : {0, 0, 1, 0, 1, 4}) put32(count);
+  put32(0);                   // the one type: offset 0,
+  data.append({'\0', '\0'});  // not daylight saving, name at index 0
+  data.append("UTC", 4);
+  put32(78796800);  // the leap record: from this instant on,
+  put32(27);        // this many seconds of correction
+  const std::string path = folder + "/leap-UTC";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return path;
+  std::fwrite(data.data(), 1, data.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+// Far instants, too, come from the module's own arithmetic: a zone that counts leap seconds
+// changes what gmtime_r gives for them, but not the module's texts, which stay those of plain
+// UTC.
+TEST_F(UtcBreakdownTest, IgnoresTheLeapSecondsOfTheProcessZone) {
+  constexpr int64_t kMillionYears = int64_t{1000000} * 31556952;  // 1001970-01-01 00:00:00
+  std::vector<int64_t> instants = {kMillionYears,      kMillionYears + 1,
+                                   -kMillionYears - 1, static_cast<int64_t>(kMarch5),
+                                   kFirstHeld,         kLastHeld};
+  std::mt19937_64 random(1001970);
+  std::uniform_int_distribution<int64_t> heldYears(kFirstHeld, kLastHeld);
+  for (int i = 0; i < 1000; ++i) instants.push_back(heldYears(random));
+  SetZone("UTC0");
+  std::vector<std::string> expected;
+  for (const int64_t instant : instants) expected.push_back(GmtimeText(kFieldFormats[0], instant));
+
+  // A folder of this test's own, removed with everything in it at the end.
+  struct Folder {
+    std::string path = std::filesystem::temp_directory_path() / "horalune_zone.XXXXXX";
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  ASSERT_NE(mkdtemp(folder.path.data()), nullptr);
+  SetZone(":" + WriteLeapSecondZone(folder.path));
+  // The zone is in effect: gmtime_r takes its correction off a far instant.
+  ASSERT_EQ(GmtimeText("%F %T", kMillionYears + 1), "1001969-12-31 23:59:34");
+
+  for (std::size_t i = 0; i < instants.size() && !HasFailure(); ++i) {
+    SCOPED_TRACE(instants[i]);
+    EXPECT_EQ(TimestampToStringImpl(kFieldFormats[0], static_cast<uint64_t>(instants[i]), true,
+                                    false, ctx()),
+              expected[i]);
   }
-  tzset();
+  EXPECT_EQ(TimestampToStringImpl(kIso, kMillionYears, true, false, ctx()),
+            "1001970-01-01 00:00:00");
+  EXPECT_EQ(TimestampToStringImpl(kIso, kMillionYears + 1, true, false, ctx()),
+            "1001970-01-01 00:00:01");
+  EXPECT_EQ(TakeReports(), Reports{});
 }
 
 using StringToTimestampTest = DateTest;
@@ -242,6 +313,16 @@ TEST_F(StringToTimestampTest, ParsesUtcAndLocalTextAndReportsMismatches) {
        static_cast<uint64_t>(CivilSeconds(1899, 12, 31, 10)),
        {}},
       {"10:00:00", "%H:%M:%S", false, false, 0, 0, {kNegative}},
+      // The parse reads the format up to its first NUL: a "%z" after it reads no zone, and the
+      // context's offset applies.
+      {"2024-03-05 13:45:00",
+       kIso + std::string("\0%z", 3),
+       false,
+       false,
+       3600,
+       kMarch5 - 3600,
+       {}},
+      {"2024-03-05 13:45:00", kIso + std::string("\0%z", 3), true, false, 3600, kMarch5, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " with " + c.format + (c.isGMT ? " UTC" : " local"));
@@ -272,7 +353,10 @@ using GetTimezoneOffsetTest = DateTest;
 // Parsed fields are counted as the platform's timegm counts them, also where a field is out
 // of its range (31 February, second 60, day 31 of a 30-day month) and for years 0 to 9999
 // and texts with a day of year.
-TEST_F(StringToTimestampTest, CountsFieldsAsTimegmDoes) {
+using StringToTimestampZoneTest = ZoneTest;
+
+TEST_F(StringToTimestampZoneTest, CountsFieldsAsTimegmDoes) {
+  SetZone("UTC0");  // timegm of a zone without leap seconds
   std::mt19937_64 random(1227);
   for (int i = 0; i < 5000; ++i) {
     const int year = static_cast<int>(random() % 10000);
@@ -301,7 +385,7 @@ TEST_F(StringToTimestampTest, CountsFieldsAsTimegmDoes) {
   dayOfYear.tm_mday = 65;  // the 65th day: 5 March
   EXPECT_EQ(StringToTimestamp("2024 065", "%Y %j", true, ctx(), false),
             static_cast<uint64_t>(timegm(&dayOfYear)));
-  TakeReports();
+  EXPECT_EQ(TakeReports(), Reports{});
 }
 
 TEST_F(GetTimezoneOffsetTest, TruncatesTheStoredNumberAndSaturatesOutsideTheRange) {
@@ -410,10 +494,16 @@ TEST(ReadDecimal, ReadsWholeTextsInTheInt32RangeAndNeverThrows) {
   }
 }
 
+// Without a context nothing can be reported: the paths that report give their neutral result.
 TEST_F(TimestampToStringImplTest, NullContextGivesNeutralResults) {
   EXPECT_EQ(TimestampToStringImpl("%F", 0, true, false, nullptr), "");
+  EXPECT_EQ(TimestampToStringImpl("%Q", 0, true, false, nullptr), "");
+  EXPECT_EQ(TimestampToStringImpl("%F", 100000000000000000, true, false, nullptr), "");
+  EXPECT_EQ(TimestampToStringImpl("%F", 0, false, false, nullptr), "");
   EXPECT_EQ(StringToTimestamp("2024-03-05 13:45:00", kIso, true, nullptr, false), 0u);
-  ReportInvalidArgument(nullptr, "nothing to report to");
+  EXPECT_EQ(StringToTimestamp("2024-03-05", kIso, true, nullptr, false), 0u);
+  EXPECT_EQ(StringToTimestamp("2024", "%Y%%", true, nullptr, false), 0u);
+  EXPECT_NO_THROW(ReportInvalidArgument(nullptr, "nothing to report to: 100%"));
 }
 
 TEST_F(TimestampToStringImplTest, ReportsDoubleEveryPercentOfTheMessage) {

@@ -5,10 +5,12 @@
 #define HORALUNE_MODULE_DATE_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,35 @@ class DateTest : public ::testing::Test {
 };
 
 using Reports = std::vector<std::string>;
+
+// A DateTest that sets the process's time zone (TZ) and restores the zone it found afterwards.
+class ZoneTest : public DateTest {
+ protected:
+  void SetUp() override {
+    DateTest::SetUp();
+    const char* tz = std::getenv("TZ");
+    fHadTz = tz != nullptr;
+    if (fHadTz) fSavedTz = tz;
+  }
+  void TearDown() override {
+    if (fHadTz) {
+      setenv("TZ", fSavedTz.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    DateTest::TearDown();
+  }
+
+  static void SetZone(const std::string& tz) {
+    setenv("TZ", tz.c_str(), 1);
+    tzset();
+  }
+
+ private:
+  bool fHadTz = false;
+  std::string fSavedTz;
+};
 
 }  // namespace horalune_test
 

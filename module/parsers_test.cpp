@@ -72,6 +72,8 @@ TEST_F(ParsersTest, ConvertToIsoFormatChecksTheWholeTextThenParsesIt) {
       {"Tuesday, 5 March 2024 13:45:00", "", {kPattern}},
       {"Tue, 5 March 2024 24:00:00", "", {kPattern}},
       {"Tue, 32 March 2024 13:45:00", "", {kPattern}},
+      {"Tue, 5 March 12024 13:45:00", "", {kPattern}},
+      {"Tue, 5 March 224 13:45:00", "", {kPattern}},
       {"Tue, 5 March 2024 13:45:00.005", "", {kPattern}},
       {"", "", {kPattern}},
       {"Tue, 5 March 2024 13:45:00 PM",
@@ -81,6 +83,7 @@ TEST_F(ParsersTest, ConvertToIsoFormatChecksTheWholeTextThenParsesIt) {
        "",
        {kMismatch + "Tue, 5 Marc 2024 13:45:00, given format: %%a, %%d %%B %%Y %%H:%%M:%%S"}},
   };
+  SetOffset(3600);  // the text is read and written in UTC, whatever the offset
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ConvertToISOFormat(c.text, ctx()), c.expected);

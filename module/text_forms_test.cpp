@@ -95,13 +95,25 @@ TEST_F(TextFormsTest, AgreeWithAnIndependentCalendarFrom1970To9999) {
 }
 
 TEST_F(TextFormsTest, CurrentTimeFormsReadTheClockOnce) {
-  zhost::PinClock(kMarch5, 42);
-  EXPECT_EQ(ToISOString(ctx()), "2024-03-05 13:45:00");
-  EXPECT_EQ(ToISOStringWithMs(ctx()), "2024-03-05 13:45:00.042");
-  EXPECT_EQ(ToGMTString(ctx()), "Tue, 5 March 2024 13:45:00 GMT");
-  EXPECT_EQ(ToGMTStringWithMs(ctx()), "Tue, 5 March 2024 13:45:00.042 GMT");
-  zhost::PinClock(kMarch5 + 59, 999);
-  EXPECT_EQ(ToISOStringWithMs(ctx()), "2024-03-05 13:45:59.999");
+  const struct {
+    std::string (*form)(IContext*);
+    int64_t seconds;
+    int ms;
+    const char* expected;
+  } cases[] = {
+      {ToISOString, kMarch5, 42, "2024-03-05 13:45:00"},
+      {ToISOStringWithMs, kMarch5, 42, "2024-03-05 13:45:00.042"},
+      {ToISOStringWithMs, kMarch5 + 59, 999, "2024-03-05 13:45:59.999"},
+      {ToGMTString, kMarch5, 42, "Tue, 5 March 2024 13:45:00 GMT"},
+      {ToGMTStringWithMs, kMarch5, 42, "Tue, 5 March 2024 13:45:00.042 GMT"},
+      {ToQuellmarkerString, kMarch5, 42, "5/Mar/2024:13:45:00 +0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    zhost::PinClock(c.seconds, c.ms);
+    EXPECT_EQ(c.form(ctx()), c.expected);
+    EXPECT_EQ(zhost::PinnedClockReads(), 1);
+  }
 }
 
 TEST_F(TextFormsTest, QuellmarkerFormShowsLocalTimeAndZone) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -71,28 +69,7 @@ TEST_F(MinutesEastFromUTCTest, DoesNothingWithoutAVariantOrAContext) {
 }
 
 // Runs each case under its own TZ and restores the process's zone afterwards.
-class GetLocalTimezoneOffsetTest : public DateTest {
- protected:
-  void SetUp() override {
-    DateTest::SetUp();
-    const char* tz = std::getenv("TZ");
-    fHadTz = tz != nullptr;
-    if (fHadTz) fSavedTz = tz;
-  }
-  void TearDown() override {
-    if (fHadTz) {
-      setenv("TZ", fSavedTz.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-    DateTest::TearDown();
-  }
-
- private:
-  bool fHadTz = false;
-  std::string fSavedTz;
-};
+using GetLocalTimezoneOffsetTest = horalune_test::ZoneTest;
 
 TEST_F(GetLocalTimezoneOffsetTest, GivesTheProcessZoneInSecondsEastAcrossDayBoundaries) {
   const struct {
@@ -103,6 +80,9 @@ TEST_F(GetLocalTimezoneOffsetTest, GivesTheProcessZoneInSecondsEastAcrossDayBoun
       {"<+01>-1", kMarch5, 3600},
       {"<-05>5", kMarch5, -5 * 3600},
       {"<+0545>-5:45", kMarch5, 5 * 3600 + 45 * 60},
+      // Zones with seconds: local 13:00:30 and 14:15:15 against 13:45:00 UTC.
+      {"<-004430>0:44:30", kMarch5, -(44 * 60 + 30)},
+      {"<+003015>-0:30:15", kMarch5, 30 * 60 + 15},
       {"UTC0", kMarch5, 0},
       // Local time on the next day, across a month end (day difference -30, hours -23).
       {"<+01>-1", CivilSeconds(2024, 3, 31, 23, 30), 3600},
@@ -117,8 +97,7 @@ TEST_F(GetLocalTimezoneOffsetTest, GivesTheProcessZoneInSecondsEastAcrossDayBoun
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tz) + " at " + std::to_string(c.now));
-    setenv("TZ", c.tz, 1);
-    tzset();
+    SetZone(c.tz);
     zhost::PinClock(c.now);
     EXPECT_EQ(GetLocalTimezoneOffset(), c.expected);
   }

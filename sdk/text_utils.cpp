@@ -9,15 +9,17 @@ namespace Zarnel {
 
 namespace {
 
-// isprint and tolower take an int that must be representable as unsigned char (or EOF);
-// a plain char above 0x7F is negative on most targets, so every byte is widened unsigned.
+// isprint takes an int that must be representable as unsigned char (or EOF); a plain char
+// above 0x7F is negative on most targets, so every byte is widened unsigned.
 bool IsPrint(char c) { return std::isprint(static_cast<unsigned char>(c)) != 0; }
-
-char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// 'A'..'Z' become 'a'..'z' and every other byte folds to itself, whatever the process's locale:
+// a single-byte locale's tolower also folds bytes from 0x80 up, and in Turkish 'I' to 0xFD.
+char FoldCase(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the n bytes at a and b are equal after case folding; compares every byte.
 bool EqualFolded(const char* a, const char* b, std::size_t n) {

@@ -17,8 +17,8 @@
 //   Zarnel::FindCaseInsensitive("Hello", "xyz");  // std::string::npos
 //
 // A search that finds nothing returns std::string::npos. No function keeps state between
-// calls or raises an error of its own; all are re-entrant. The case-insensitive functions and
-// the printable tests read the process's locale, which must not change while they run.
+// calls or raises an error of its own; all are re-entrant. The printable tests read the
+// process's locale, which must not change while they run; case folding never reads it.
 #ifndef HORALUNE_SDK_TEXT_UTILS_H_
 #define HORALUNE_SDK_TEXT_UTILS_H_
 

@@ -1,8 +1,16 @@
 #include "text_utils.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -397,6 +405,97 @@ TEST(EqualsCaseInsensitive, FoldsOnlyAsciiLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
     EXPECT_EQ(Zarnel::EqualsCaseInsensitive(c.a, c.b), c.equal);
+  }
+}
+
+// Runs a test under single-byte locales that fold more than the ASCII letters. Each locale is
+// compiled with localedef (the C library's locale sources) into a folder of this test's own and
+// found through LOCPATH; the process's locale and LOCPATH are restored afterwards.
+class SingleByteLocaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fSavedLocale = std::setlocale(LC_ALL, nullptr);
+    const char* locpath = std::getenv("LOCPATH");
+    fHadLocpath = locpath != nullptr;
+    if (fHadLocpath) fSavedLocpath = locpath;
+    std::string folder = (std::filesystem::temp_directory_path() / "text_utils_locales.XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << std::strerror(errno);
+    fFolder = folder;
+    setenv("LOCPATH", fFolder.c_str(), 1);
+  }
+
+  void TearDown() override {
+    std::setlocale(LC_ALL, fSavedLocale.c_str());
+    if (fHadLocpath) {
+      setenv("LOCPATH", fSavedLocpath.c_str(), 1);
+    } else {
+      unsetenv("LOCPATH");
+    }
+    std::error_code ignored;
+    if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
+  }
+
+  // Compiles the locale source (such as "tr_TR") with the charmap (such as "ISO-8859-9") into
+  // the folder and makes it the process's locale. Fails the test when either step fails.
+  void UseLocale(const std::string& source, const std::string& charmap) {
+    const std::string name = source + "." + charmap;
+    const std::string output = fFolder + "/" + name;
+    const char* argv[] = {"localedef", "--quiet",       "-i",           source.c_str(),
+                          "-f",        charmap.c_str(), output.c_str(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "localedef", nullptr, nullptr,
+                                     const_cast<char* const*>(argv), environ);
+    ASSERT_EQ(spawned, 0) << "localedef (Debian package locales) is needed: "
+                          << std::strerror(spawned);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // 1: warnings were issued, the locale was still written.
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "localedef failed for " << name;
+    ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr) << name;
+  }
+
+ private:
+  std::string fSavedLocale;
+  bool fHadLocpath = false;
+  std::string fSavedLocpath;
+  std::string fFolder;
+};
+
+// Every pair of bytes compares as ASCII folding says under locales whose tolower folds 'I' to a
+// dotless i (0xFD) or 0xC4 to 0xE4; the printable test still follows the locale.
+TEST_F(SingleByteLocaleTest, CaseFoldingIgnoresTheLocale) {
+  const auto fold = [](int byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; };
+  const struct {
+    const char* source;
+    const char* charmap;
+    int upper, lower;  // a pair that the locale's tolower folds and ASCII folding does not
+  } locales[] = {{"tr_TR", "ISO-8859-9", 'I', 0xFD}, {"de_DE", "ISO-8859-1", 0xC4, 0xE4}};
+  for (const auto& l : locales) {
+    SCOPED_TRACE(std::string(l.source) + "." + l.charmap);
+    UseLocale(l.source, l.charmap);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(std::tolower(l.upper), l.lower);
+    EXPECT_TRUE(Zarnel::EqualsCaseInsensitive("TITLE", "title"));
+    int failures = 0;
+    for (int a = 0; a < 256 && failures < 10; ++a) {
+      for (int b = 0; b < 256 && failures < 10; ++b) {
+        const std::string x(1, static_cast<char>(a));
+        const std::string y(1, static_cast<char>(b));
+        const bool equal = fold(a) == fold(b);
+        if (Zarnel::EqualsCaseInsensitive(x, y) != equal ||
+            Zarnel::FindCaseInsensitive(x, y) != (equal ? 0 : kNpos) ||
+            Zarnel::StartsWithCaseInsensitive(x + "-", y) != equal ||
+            Zarnel::EndsWithCaseInsensitive("-" + x, y) != equal) {
+          ADD_FAILURE() << "bytes " << a << " and " << b << " should " << (equal ? "" : "not ")
+                        << "be equal";
+          ++failures;
+        }
+      }
+    }
+    // 0xE4 is a letter of both locales, so it is printable there (not in the POSIX locale).
+    std::string escaped;
+    Zarnel::EscapeNonPrint("\xE4", escaped);
+    EXPECT_EQ(escaped, "\xE4");
   }
 }
 
