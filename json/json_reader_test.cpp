@@ -271,7 +271,8 @@ class DecimalCommaLocale {
 
 TEST(JsonReader, NumbersDoNotDependOnTheProcessLocale) {
   DecimalCommaLocale locale;
-  if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma available";
+  ASSERT_TRUE(locale.Active()) << "no locale with a decimal comma: localedef (Debian package "
+                                  "locales) builds one";
   JsonAutoRefPtr<JsonValue> v =
       JsonValue::ReadFromString("[1.25e10,0.5,2.50,\"3.75\"]", nullptr, nullptr);
   ASSERT_TRUE(v);
