@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "host.h"
 #include "zhost.h"
@@ -45,17 +47,21 @@ class UserDataIds {
 class Logger : public InterfaceImpl<Zarnel::ILogger> {
  public:
   void Interface_DebugLog(const char* category, uint8_t level, const char* message,
-                          uint32_t transactionId, Zarnel::IContext* /*context*/) override {
-    fEntries.push_back({false, Text(category), level, Text(message), transactionId});
+                          uint32_t transactionId, Zarnel::IContext* context) override {
+    fEntries.push_back(
+        {false, Text(category), level, Text(message), transactionId, Count(context)});
   }
   void Interface_ErrorLog(const char* category, const char* message, uint32_t transactionId,
-                          Zarnel::IContext* /*context*/) override {
-    fEntries.push_back({true, Text(category), 0, Text(message), transactionId});
+                          Zarnel::IContext* context) override {
+    fEntries.push_back({true, Text(category), 0, Text(message), transactionId, Count(context)});
   }
   const std::vector<LogEntry>& Entries() const { return fEntries; }
 
  private:
   static std::string Text(const char* text) { return text != nullptr ? text : ""; }
+  static int Count(const Zarnel::IContext* context) {
+    return context != nullptr ? context->Interface_GetCount() : 0;
+  }
 
   std::vector<LogEntry> fEntries;
 };
@@ -66,6 +72,7 @@ struct Context::State {
   Host* host = nullptr;
   Faults faults;
   std::vector<ErrorReport> errors;
+  std::vector<FunctionLookup> lookups;
   AutoRefPtr<Logger> logger{new Logger};
   bool interrupted = false;
   std::string callStack;
@@ -90,6 +97,8 @@ const std::vector<ErrorReport>& Context::Errors() const { return fState->errors;
 void Context::ClearReports() { fState->errors.clear(); }
 
 const std::vector<LogEntry>& Context::Logs() const { return fState->logger->Entries(); }
+
+const std::vector<FunctionLookup>& Context::Lookups() const { return fState->lookups; }
 
 void Context::SetInterrupted(bool on) { fState->interrupted = on; }
 
@@ -146,7 +155,12 @@ uint32_t Context::Interface_FindType(const char* qualifiedName) const {
 
 Zarnel::FunctionEntry Context::Interface_GetFunction(const char* name, uint32_t typeCount,
                                                      const char* const* typeNames,
-                                                     Zarnel::IModuleInfo** info, uint8_t /*flag*/) {
+                                                     Zarnel::IModuleInfo** info, uint8_t flag) {
+  FunctionLookup lookup{name != nullptr ? name : "", typeCount, {}, flag};
+  for (uint32_t i = 0; typeNames != nullptr && i < typeCount; ++i) {
+    lookup.typeNames.push_back(typeNames[i] != nullptr ? typeNames[i] : "");
+  }
+  fState->lookups.push_back(std::move(lookup));
   if (info != nullptr) *info = nullptr;
   if (fState->host == nullptr || name == nullptr || (typeCount > 0 && typeNames == nullptr)) {
     return nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "host.h"
 #include "testdata/probe.h"
 #include "zhost.h"
@@ -73,7 +76,10 @@ TEST(Context, LoggerRecordsEntriesWithTheTransactionOrIsAbsent) {
   EXPECT_EQ(ctx.Logs()[0].transactionId, ctx.GetTransactionId());
   EXPECT_TRUE(ctx.Logs()[1].isError);
   EXPECT_EQ(ctx.Logs()[1].message, "error line");
-  // The wrappers gave back the context reference they took.
+  // During each call the wrappers held one reference to the context beside its own, and
+  // gave it back.
+  EXPECT_EQ(ctx.Logs()[0].contextCount, 2);
+  EXPECT_EQ(ctx.Logs()[1].contextCount, 2);
   EXPECT_EQ(ctx.Interface_GetCount(), 1);
   EXPECT_NE(Context(nullptr).GetTransactionId(), ctx.GetTransactionId());
 
@@ -83,14 +89,38 @@ TEST(Context, LoggerRecordsEntriesWithTheTransactionOrIsAbsent) {
   EXPECT_EQ(ctx.Logs().size(), 2u);
 }
 
+// A context that counts the call-stack requests it answers.
+class CountingContext : public Context {
+ public:
+  using Context::Context;
+  uint64_t Interface_GetCallStack(char* buffer, uint64_t size) override {
+    ++fCalls;
+    return Context::Interface_GetCallStack(buffer, size);
+  }
+  int Calls() const { return fCalls; }
+
+ private:
+  int fCalls = 0;
+};
+
+// The wrapper's first buffer has 1000 bytes: a text up to that long takes one call, a longer
+// one a second call with room for all of it.
 TEST(Context, CallStackFillsTheWrapperInOneOrTwoCalls) {
+  const struct {
+    std::size_t length;
+    int calls;
+  } rows[] = {{0, 1}, {9, 1}, {999, 1}, {1000, 1}, {1001, 2}, {2500, 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    std::string stack;
+    for (std::size_t i = 0; i < row.length; ++i) stack += static_cast<char>('a' + i % 26);
+    CountingContext ctx(nullptr);
+    ctx.SetCallStack(stack);
+    EXPECT_EQ(ctx.PrintCallStack(), stack);
+    EXPECT_EQ(ctx.Calls(), row.calls);
+  }
   Context ctx(nullptr);
-  EXPECT_EQ(ctx.PrintCallStack(), "");
-  ctx.SetCallStack("main.zs:3");
-  EXPECT_EQ(ctx.PrintCallStack(), "main.zs:3");
-  const std::string longStack(2500, 'x');
-  ctx.SetCallStack(longStack);
-  EXPECT_EQ(ctx.PrintCallStack(), longStack);
+  ctx.SetCallStack(std::string(2500, 'x'));
   char small[4];
   EXPECT_EQ(ctx.Interface_GetCallStack(small, sizeof small), 2500u);
 }

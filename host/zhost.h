@@ -83,6 +83,15 @@ struct LogEntry {
   uint8_t level;
   std::string message;
   uint32_t transactionId;
+  int contextCount;  // the reference count of the context handed over, during the call; 0 for none
+};
+
+// One GetFunction request, exactly as the module made it.
+struct FunctionLookup {
+  std::string name;
+  uint32_t count;
+  std::vector<std::string> typeNames;  // all count names, empty ones included
+  uint8_t flag;
 };
 
 class Host;
@@ -106,6 +115,8 @@ class Context : public InterfaceImpl<Zarnel::IContext> {
   const std::vector<ErrorReport>& Errors() const;
   void ClearReports();
   const std::vector<LogEntry>& Logs() const;
+  // Every GetFunction request made in this context, in order.
+  const std::vector<FunctionLookup>& Lookups() const;
   void SetInterrupted(bool on);
   void SetCallStack(std::string text);
   void SetInstanceId(uint64_t id);

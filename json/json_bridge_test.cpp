@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JSONWrapper.h"
 #include "gtest/gtest.h"
@@ -195,6 +196,44 @@ TEST_F(BridgeTest, NullResults) {
   EXPECT_FALSE(JSONWrapper::ToJSONObj(document, nullptr));
   EXPECT_FALSE(JSON_CreateEmptyObject(nullptr));
   EXPECT_EQ(JSON_ToString(JSONObjPtr(), nullptr), "");
+}
+
+// The three imports ask the host for their functions by name, with the result type first,
+// the parameter types and the context's empty name, and flag 1.
+TEST_F(BridgeTest, ImportsLookTheirFunctionsUpByNameTypesAndFlag) {
+  const struct {
+    const char* name;
+    std::function<bool(Zarnel::IContext*)> call;  // true when the call gave its value
+    std::vector<std::string> types;
+  } rows[] = {
+      {"JSON.CreateEmptyObject",
+       [](Zarnel::IContext* c) { return HostText(JSON_CreateEmptyObject(c)) == "{}"; },
+       {"JSON", ""}},
+      {"JSON.FromString",
+       [](Zarnel::IContext* c) { return HostText(JSON_FromString("[1]", c)) == "[1]"; },
+       {"JSON", "STRING", ""}},
+      {"ToString",
+       [](Zarnel::IContext* c) { return JSON_ToString(JSON_FromString("[2]", c), c) == "[2]"; },
+       {"STRING", "JSON", ""}},
+  };
+  uint64_t instance = 700;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    AutoRefPtr<zhost::Context> context = Shared().host.NewContext();
+    context->SetInstanceId(++instance);  // a new host instance: the imports look up again
+    EXPECT_TRUE(row.call(context.get()));
+    bool asked = false;
+    for (const zhost::FunctionLookup& lookup : context->Lookups()) {
+      if (lookup.name != row.name) continue;
+      EXPECT_FALSE(asked) << "asked twice";
+      asked = true;
+      EXPECT_EQ(lookup.count, row.types.size());
+      EXPECT_EQ(lookup.typeNames, row.types);
+      EXPECT_EQ(lookup.flag, 1);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(context->Errors().empty());
+  }
 }
 
 TEST_F(BridgeTest, MissingHostModuleIsReported) {

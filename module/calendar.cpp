@@ -112,8 +112,8 @@ std::string TimestampToString(const std::string& format, uint64_t seconds, bool 
   return TimestampToStringImpl(format, seconds, isGMT, removeLeadingZero, context);
 }
 
-FormattedText TimestampToLocalString(std::string_view format, uint64_t seconds, IContext* context) {
-  return FormatTimestamp(format, seconds, false, false, context);
+std::string TimestampToLocalString(const std::string& format, uint64_t seconds, IContext* context) {
+  return TimestampToStringImpl(format, seconds, false, false, context);
 }
 
 std::string TimestampWithFormatToGMTString(const std::string& format, uint64_t seconds,

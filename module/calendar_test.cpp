@@ -165,12 +165,12 @@ TEST_F(CalendarTest, CallerFormatsOfAGivenTimestamp) {
   EXPECT_EQ(TakeReports(), Reports{"Wrong format specification. Given format: %%H %%Q"});
 }
 
-// Through the marshalling, TimestampToLocalString borrows its format from the host, while
-// TimestampWithFormatToGMTString copies its own; at offset 0 both format the same instant
-// alike, so both must give the same text, status and reports: for embedded NUL bytes
-// (strftime reads up to the first, the format check reads them all), an empty text, a null
-// pointer with size 0, and formats too long to be copied to the stack.
-TEST_F(CalendarTest, BorrowedFormatsGiveWhatCopiedFormatsGive) {
+// Through the marshalling, TimestampToLocalString and TimestampWithFormatToGMTString take
+// their formats alike; at offset 0 both format the same instant alike, so both must give the
+// same text, status and reports: for embedded NUL bytes (strftime reads up to the first, the
+// format check reads them all), an empty text, a null pointer with size 0, and formats too
+// long to be copied to the stack.
+TEST_F(CalendarTest, LocalAndGmtFormsTakeCallerFormatsAlike) {
   struct Row {
     std::string format;
     bool nullPointer;
@@ -200,7 +200,7 @@ TEST_F(CalendarTest, BorrowedFormatsGiveWhatCopiedFormatsGive) {
     SCOPED_TRACE("format of " + std::to_string(row.format.size()) +
                  " bytes: " + row.format.substr(0, 20));
     for (const Entry entry : entries) {
-      SCOPED_TRACE(entry == entries[0] ? "borrowed" : "copied");
+      SCOPED_TRACE(entry == entries[0] ? "local" : "GMT");
       const Zarnel::AutoRefPtr<zhost::Variant> format = zhost::Variant::String(row.format);
       format->SetNullStringPointer(row.nullPointer);
       const Zarnel::AutoRefPtr<zhost::Variant> seconds = zhost::Variant::Number(kMarch5);

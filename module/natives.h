@@ -11,9 +11,7 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "conversion.h"
 #include "timestamp.h"
 #include "zarnel/host_interfaces.h"
 
@@ -103,8 +101,7 @@ uint64_t GMTTimeInISOFormatToTimestamp(const std::string& text, IContext* contex
 // Formatting a given timestamp with a caller's format.
 std::string TimestampToString(const std::string& format, uint64_t seconds, bool isGMT,
                               bool removeLeadingZero, IContext* context);
-// The local text form with a caller's format; its text is held inline (see FormattedText).
-FormattedText TimestampToLocalString(std::string_view format, uint64_t seconds, IContext* context);
+std::string TimestampToLocalString(const std::string& format, uint64_t seconds, IContext* context);
 std::string TimestampWithFormatToGMTString(const std::string& format, uint64_t seconds,
                                            IContext* context);
 

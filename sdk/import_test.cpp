@@ -4,6 +4,7 @@
 #include "zarnel/import.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -207,6 +208,37 @@ TEST_F(ImportTest, CallsTheFunctionWithTheEntryPointConvention) {
   EXPECT_EQ(gProbe.info, TestHost().HostInfo());
   EXPECT_TRUE(context_->Errors().empty());
   EXPECT_TRUE(context_->Logs().empty());
+}
+
+// Each import asks for its host name with the result type first, then the parameter types,
+// then the empty name of the context parameter, and flag 1.
+TEST_F(ImportTest, LooksTheFunctionUpByNameTypesAndFlag) {
+  const struct {
+    const char* name;
+    std::function<void(IContext*)> call;
+    std::vector<std::string> types;
+  } rows[] = {
+      {"Test.Echo", [](IContext* c) { Test_Echo("x", c); }, {"STRING", "STRING", ""}},
+      {"Test.Make", [](IContext* c) { Test_Make(c); }, {"Test.Obj", ""}},
+      {"Test.Describe",
+       [](IContext* c) { Test_Describe(TestObjPtr(), c); },
+       {"STRING", "Test.Obj", ""}},
+  };
+  uint64_t instance = 300;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ContextPtr context = TestHost().NewContext();
+    context->SetInstanceId(++instance);  // a new host instance: the import looks up again
+    row.call(context.get());
+    ASSERT_EQ(context->Lookups().size(), 1u);
+    const zhost::FunctionLookup& lookup = context->Lookups()[0];
+    EXPECT_EQ(lookup.name, row.name);
+    EXPECT_EQ(lookup.count, row.types.size());
+    EXPECT_EQ(lookup.typeNames, row.types);
+    EXPECT_EQ(lookup.flag, 1);
+    EXPECT_GE(gProbe.calls, 1);  // found, and called
+    gProbe.calls = 0;
+  }
 }
 
 TEST_F(ImportTest, FunctionWithoutArgumentsGetsCountZeroAndNoArray) {

@@ -113,6 +113,44 @@ TEST_F(HostFaults, NoInstanceCreatesNothingAndKeepsTheOffset) {
   }
 }
 
+// A context that, asked for a new Horalune.Timestamp, gives a variant of that type holding an
+// object of another class, or none.
+class WrongInstanceContext : public zhost::Context {
+ public:
+  WrongInstanceContext(zhost::Host* host, Zarnel::IUserDefinedType* object)
+      : zhost::Context(host), fObject(object) {}
+  Zarnel::IVariant* Interface_CreateInstance(uint32_t code) const override {
+    if (code != TimestampType()) return zhost::Context::Interface_CreateInstance(code);
+    return Variant::Custom(code, fObject).release();
+  }
+
+ private:
+  Zarnel::IUserDefinedType* fObject;  // borrowed
+};
+
+// The creation functions take only a Timestamp from the host: anything else gives no object
+// and no report, and leaves no reference behind.
+TEST_F(HostFaults, InstanceOfAnotherClassOrWithoutObjectCreatesNothing) {
+  NothingLeftBehind check;
+  Zarnel::AutoRefPtr<NotATimestamp> other(new NotATimestamp());
+  Zarnel::IUserDefinedType* const objects[] = {other.get(), nullptr};
+  for (Zarnel::IUserDefinedType* object : objects) {
+    Zarnel::AutoRefPtr<WrongInstanceContext> context(
+        new WrongInstanceContext(&ModuleHost(), object));
+    for (const char* name : {"Horalune.Milliseconds", "Horalune.CreateFromMilliseconds",
+                             "Horalune.Seconds", "Horalune.CreateFromSeconds"}) {
+      SCOPED_TRACE(std::string(object != nullptr ? "another class: " : "no object: ") + name);
+      const zhost::CallResult r = Call(*context, name, {Variant::Number(1500)});
+      EXPECT_EQ(r.status, 0u);
+      EXPECT_TRUE(r.value->IsUnset());
+      EXPECT_EQ(other->Interface_GetCount(), 1);
+      EXPECT_EQ(other->first, UINT64_MAX);
+      EXPECT_EQ(other->second, UINT64_MAX);
+    }
+    EXPECT_TRUE(context->Errors().empty());
+  }
+}
+
 // A context whose user data cannot be read is at offset 0: local time is UTC.
 TEST_F(HostFaults, NoUserDataMeansUtc) {
   NothingLeftBehind check;
@@ -127,9 +165,28 @@ TEST_F(HostFaults, NoUserDataMeansUtc) {
   EXPECT_TRUE(context->Errors().empty());
 }
 
+// Sizes that a host claims for a string of 3 bytes: two that no std::string can have, and
+// one that it could have but the allocator refuses. The sanitizers' allocators end the process
+// on a refused allocation instead of throwing, so their builds try only the first two.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HORALUNE_ALLOCATOR_ENDS_PROCESS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HORALUNE_ALLOCATOR_ENDS_PROCESS 1
+#endif
+#endif
+const uint64_t kLyingSizes[] = {
+    std::numeric_limits<uint64_t>::max(),
+    uint64_t{1} << 62,
+#ifndef HORALUNE_ALLOCATOR_ENDS_PROCESS
+    uint64_t{1} << 61,
+#endif
+};
+
 // Every STRING parameter of every declaration, given by a host whose string is not what it
-// says: a size no string can have stops the call with the failure report and the neutral
-// result; a null pointer with a size is the wrong type.
+// says: a size that cannot be copied stops the call with the failure report and the neutral
+// result, before anything reads beyond the bytes; a null pointer with a size is the wrong
+// type.
 TEST_F(HostFaults, StringsThatLie) {
   NothingLeftBehind check;
   zhost::Host& host = ModuleHost();
@@ -138,7 +195,8 @@ TEST_F(HostFaults, StringsThatLie) {
     for (size_t i = 0; i < types.size(); ++i) {
       if (types[i] != "STRING") continue;
       SCOPED_TRACE(f->declaration.exportName + " parameter " + std::to_string(i + 1));
-      for (uint64_t size : {std::numeric_limits<uint64_t>::max(), uint64_t{1} << 62}) {
+      for (const uint64_t size : kLyingSizes) {
+        SCOPED_TRACE(size);
         ContextPtr context = host.NewContext();
         std::vector<VariantPtr> args = MainPathArguments(*context, *f);
         args[i]->SetLyingStringSize(size);

@@ -36,6 +36,32 @@ TEST(Marshalling, NumbersForUnsigned64BitParameters) {
   EXPECT_TRUE(context->Errors().empty());
 }
 
+// NUMBER arguments for int parameters, seen as the seconds that Horalune.AddSeconds adds to a
+// timestamp at 3e9 seconds. Below 0 the low 32 bits of the truncated 64-bit value arrive;
+// NaN gives 0 and values from 2^31 up saturate.
+TEST(Marshalling, NumbersForIntParameters) {
+  const struct {
+    double number;
+    double seconds;
+  } rows[] = {
+      {-3.9, 2999999997},
+      {-3e9, 3e9 + 1294967296},
+      {-2147483649.0, 3e9 + 2147483647},
+      {2147483648.0, 3e9 + 2147483647},
+      {std::numeric_limits<double>::infinity(), 3e9 + 2147483647},
+      {-std::numeric_limits<double>::infinity(), 3e9},
+      {std::nan(""), 3e9},
+  };
+  ContextPtr context = ModuleHost().NewContext();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    VariantPtr t = MakeTimestamp(*context, 3e9);
+    EXPECT_EQ(Call(*context, "Horalune.AddSeconds", {t, Variant::Number(row.number)}).status, 0u);
+    EXPECT_EQ(Call(*context, "Horalune.GetTimestamp", {t}).value->GetNumber(), row.seconds);
+  }
+  EXPECT_TRUE(context->Errors().empty());
+}
+
 TEST(Marshalling, UnsignedResultsBecomeTheNearestDouble) {
   ContextPtr context = ModuleHost().NewContext();
   VariantPtr t = MakeTimestamp(*context, -1);
@@ -72,11 +98,27 @@ TEST(Marshalling, ObjectOfAnotherTypeIsTheWrongTypeAndIsReleased) {
 }
 
 TEST(Marshalling, StringsKeepEmbeddedNulBytesAndRefuseANullPointer) {
+  zhost::PinClock(1709646300);  // 13:45:00 UTC
   ContextPtr context = ModuleHost().NewContext();
-  VariantPtr withNul = Variant::String(std::string("%Y\0x", 4));
+  // The token after the NUL byte is filled in, and the NUL byte stays.
   zhost::CallResult r =
-      Call(*context, "Horalune.TimestampWithFormatToGMTString", {withNul, Variant::Number(0)});
+      Call(*context, "Horalune.TimeToString", {Variant::String(std::string("%hh\0%mm", 7))});
+  zhost::UnpinClock();
   EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(Text(r), std::string("13\0"
+                                 "45",
+                                 5));
+  // The format check reads the bytes after the NUL byte, where strftime stops.
+  for (const char* name :
+       {"Horalune.TimestampWithFormatToGMTString", "Horalune.TimestampToLocalString"}) {
+    SCOPED_TRACE(name);
+    context->ClearReports();
+    r = Call(*context, name, {Variant::String(std::string("%Y\0%Q", 5)), Variant::Number(0)});
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(Text(r), "");
+    ASSERT_EQ(context->Errors().size(), 1u);
+    EXPECT_EQ(context->Errors()[0].message, "Wrong format specification. Given format: %%Y");
+  }
 
   VariantPtr nullPointer = Variant::String("abc");
   nullPointer->SetNullStringPointer(true);
@@ -97,13 +139,6 @@ TEST(Marshalling, AnExceptionStopsAtTheEntryPoint) {
   EXPECT_EQ(context->Errors()[0].severity, 2);
   EXPECT_EQ(context->Errors()[0].reporter, "Horalune");
   EXPECT_EQ(context->Errors()[0].id, "Error.Zarnel.FunctionError");
-}
-
-TEST(Marshalling, ProceduresStoreNothing) {
-  ContextPtr context = ModuleHost().NewContext();
-  zhost::CallResult r = Call(*context, "Horalune.MinutesEastFromUTC", {Variant::Number(60)});
-  EXPECT_EQ(r.status, 0u);
-  EXPECT_FALSE(r.value);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #ifndef HORALUNE_TESTS_MODULE_HOST_H_
 #define HORALUNE_TESTS_MODULE_HOST_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "host.h"
+#include "zarnel/custom_type.h"
 
 namespace horalune_test {
 
@@ -48,6 +50,16 @@ inline VariantPtr MakeTimestampMs(zhost::Context& context, double ms) {
   EXPECT_EQ(r.status, 0u);
   return r.value;
 }
+
+// A custom object of another class than Horalune.Timestamp, with two 64-bit fields after the
+// same bases, so that taking it for a timestamp would read and write them.
+class NotATimestamp : public Zarnel::CustomType<NotATimestamp> {
+ public:
+  static constexpr const char* kTypeName = "Test.NotATimestamp";
+  NotATimestamp() : CustomType(Zarnel::kTypeFirstCustom, kTypeName, nullptr) {}
+  uint64_t first = UINT64_MAX;
+  uint64_t second = UINT64_MAX;
+};
 
 // The text a STRING result holds.
 inline std::string Text(const zhost::CallResult& r) {

@@ -79,6 +79,8 @@ TEST(Timestamp, HostOrderingAndCloning) {
   EXPECT_FALSE(b->Interface_LessThan(a));
   EXPECT_FALSE(a->Interface_LessThan(a));
   EXPECT_FALSE(a->Interface_LessThan(nullptr));
+  Zarnel::AutoRefPtr<NotATimestamp> other(new NotATimestamp());
+  EXPECT_FALSE(a->Interface_LessThan(other.get()));
   EXPECT_STREQ(a->Interface_GetName(), "Horalune.Timestamp");
   EXPECT_EQ(a->Interface_GetType(), TimestampType());
 
@@ -93,6 +95,13 @@ TEST(Timestamp, HostOrderingAndCloning) {
   VariantPtr cloned = Variant::Custom(TimestampType(), clone.get());
   EXPECT_TRUE(Compare(*context, "Horalune.Equals", cloned, early));
   EXPECT_EQ(Seconds(*context, cloned), "2");
+  // The clone and its source change independently.
+  ASSERT_EQ(Call(*context, "Horalune.AddSeconds", {cloned, Variant::Number(10)}).status, 0u);
+  EXPECT_EQ(Seconds(*context, cloned), "12");
+  EXPECT_EQ(Millis(*context, early), "1500");
+  ASSERT_EQ(Call(*context, "Horalune.AddSeconds", {early, Variant::Number(100)}).status, 0u);
+  EXPECT_EQ(Seconds(*context, early), "102");
+  EXPECT_EQ(Seconds(*context, cloned), "12");
 
   void* untouched = &untouched;
   EXPECT_EQ(a->ToBinaryData(&untouched, 10900), 0u);

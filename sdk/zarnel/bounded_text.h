@@ -1,9 +1,8 @@
-// A text result of known greatest size, held inside the object.
+// A text of known greatest size, held inside the object.
 //
-// A native whose texts are bounded (a strftime result, say) returns a BoundedText instead of
-// a std::string: returning it and storing it in the result variant take no heap allocation,
-// where a std::string of more than a few bytes needs one. Its script type is STRING, and the
-// marshalling stores its bytes exactly as it stores a std::string's.
+// Code whose texts are bounded (a strftime result, say) builds and returns a BoundedText
+// without a heap allocation, where a std::string of more than a few bytes needs one. It is
+// not a native parameter or result type: natives return std::string.
 //
 //   Zarnel::BoundedText<100> text;
 //   text.SetSize(strftime(text.Buffer(), text.BufferSize(), "%F", &fields));

@@ -19,10 +19,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <type_traits>
 
-#include "zarnel/bounded_text.h"
 #include "zarnel/host_interfaces.h"
 
 namespace Zarnel {
@@ -56,14 +54,6 @@ struct ScriptTypeName<double> {
 };
 template <>
 struct ScriptTypeName<std::string> {
-  static const char* Get() { return "STRING"; }
-};
-template <>
-struct ScriptTypeName<std::string_view> {
-  static const char* Get() { return "STRING"; }
-};
-template <std::size_t N>
-struct ScriptTypeName<BoundedText<N>> {
   static const char* Get() { return "STRING"; }
 };
 template <>

@@ -18,11 +18,8 @@
 // context and returns kStatusCallFailed.
 //
 // Parameter types: uint64_t and int (NUMBER), bool (BOOLEAN), const std::string& (STRING),
-// std::string_view (STRING, the host's bytes borrowed for the call: no copy, and no
-// terminating NUL promised), const AutoRefPtr<T>& for a custom type T (the script type
-// T::kTypeName), IContext*.
-// Result types: AutoRefPtr<T>, std::string, BoundedText<N> (STRING, stored without a heap
-// copy of its own), uint64_t, int, double, bool and void.
+// const AutoRefPtr<T>& for a custom type T (the script type T::kTypeName), IContext*.
+// Result types: AutoRefPtr<T>, std::string, uint64_t, int, double, bool and void.
 #ifndef HORALUNE_SDK_ZARNEL_MARSHALLING_H_
 #define HORALUNE_SDK_ZARNEL_MARSHALLING_H_
 
@@ -30,12 +27,10 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
-#include "zarnel/bounded_text.h"
 #include "zarnel/custom_type.h"
 #include "zarnel/host_interfaces.h"
 
@@ -115,34 +110,6 @@ inline bool CheckAndConvert(IVariant* v, std::string& out) {
   return true;
 }
 
-namespace internal {
-
-// Copies size bytes as the std::string form does, which throws std::length_error for a size
-// that no string can have: the borrowing form fails such a call in the same way.
-[[gnu::noinline, gnu::cold]] inline void CopyAsString(const char* data, uint64_t size) {
-  std::string copy;
-  copy.assign(data, static_cast<size_t>(size));
-}
-
-}  // namespace internal
-
-// Borrows exactly GetStringSize bytes, embedded NUL bytes included, valid while the call runs.
-// A null pointer with a non-zero size is not a string; a size that no std::string can hold
-// throws, as the copying form does.
-inline bool CheckAndConvert(IVariant* v, std::string_view& out) {
-  if (v == nullptr || v->GetType() != kTypeString) return false;
-  const char* data = v->GetString();
-  const uint64_t size = v->GetStringSize();
-  if (data == nullptr) {
-    if (size != 0) return false;
-    out = std::string_view();
-    return true;
-  }
-  if (size > std::string().max_size()) internal::CopyAsString(data, size);
-  out = std::string_view(data, static_cast<size_t>(size));
-  return true;
-}
-
 // A custom object of class T. The variant's reference is adopted by out on success and
 // released on failure (out is then empty).
 template <class T, class = std::enable_if_t<!is_ivector<AutoRefPtr<T>>::value &&
@@ -159,8 +126,7 @@ inline __attribute__((always_inline)) bool CheckAndConvert(IVariant* v, AutoRefP
   return false;
 }
 
-// Stores a native result in the result variant; nothing when the variant is null. The forms
-// with the variant alone store the empty value of the type.
+// Stores a native result in the result variant; nothing when the variant is null.
 template <class T>
 void SetReturn(IVariant* result, const AutoRefPtr<T>& value) {
   if (result == nullptr || !value) return;
@@ -168,10 +134,6 @@ void SetReturn(IVariant* result, const AutoRefPtr<T>& value) {
   result->SetUserDefined(object);
 }
 inline void SetReturn(IVariant* result, const std::string& value) {
-  if (result != nullptr) result->AssignString(value.data(), value.size());
-}
-template <std::size_t N>
-void SetReturn(IVariant* result, const BoundedText<N>& value) {
   if (result != nullptr) result->AssignString(value.data(), value.size());
 }
 inline void SetReturn(IVariant* result, uint64_t value) {
@@ -187,24 +149,19 @@ inline void SetReturn(IVariant* result, bool value) {
   if (result != nullptr) result->AssignBoolean(value);
 }
 
-template <class T>
-struct is_bounded_text : std::false_type {};
-template <std::size_t N>
-struct is_bounded_text<BoundedText<N>> : std::true_type {};
-
+// The form with the result variant alone stores the empty value of R: the empty text, 0,
+// false; a custom object or void leaves the variant untouched. A failed call stores it.
 template <class R>
-struct EmptyReturn {
-  static void Set(IVariant* result) {
-    if constexpr (std::is_same_v<R, std::string> || is_bounded_text<R>::value) {
-      if (result != nullptr) result->AssignString(nullptr, 0);
-    } else if constexpr (std::is_same_v<R, bool>) {
-      if (result != nullptr) result->AssignBoolean(false);
-    } else if constexpr (std::is_arithmetic_v<R>) {
-      if (result != nullptr) result->AssignNumber(0.0);
-    }
-    // Custom objects and void leave the variant untouched.
+void SetReturn(IVariant* result) {
+  if (result == nullptr) return;
+  if constexpr (std::is_same_v<R, std::string>) {
+    result->AssignString(nullptr, 0);
+  } else if constexpr (std::is_same_v<R, bool>) {
+    result->AssignBoolean(false);
+  } else if constexpr (std::is_arithmetic_v<R>) {
+    result->AssignNumber(0.0);
   }
-};
+}
 
 // Fills the native parameters from the argument array, one argument per parameter in
 // declaration order; the first failure wins and later parameters are not looked at.
@@ -301,7 +258,7 @@ class CPPNameFunctionCaller {
     return 0;
   }
 
-  void SetEmptyReturn() { EmptyReturn<R>::Set(fResult); }
+  void SetEmptyReturn() { SetReturn<R>(fResult); }
 
  private:
   IVariant** fArgv;
@@ -332,7 +289,7 @@ inline void ReportCallFailure(IContext* context, const char* what) noexcept {
 template <class R>
 uint32_t FailCall(IVariant* result, IContext* context, const char* what) noexcept {
   try {
-    EmptyReturn<R>::Set(result);
+    SetReturn<R>(result);
   } catch (...) {
   }
   ReportCallFailure(context, what);

@@ -74,6 +74,10 @@ namespace Zarnel {
 
 // Intrusive smart pointer over an IObject type. A non-null AutoRefPtr owns exactly one
 // reference. One pointer wide; moves cost no atomic operation.
+//
+// Only the destructor and the move assignment are noexcept: a host object's AddRef may
+// throw, and an exception from a copy must reach the entry point's catch-all rather than
+// end the process.
 template <class T>
 class AutoRefPtr {
   // Target of the safe-bool conversion; never called.
@@ -81,18 +85,18 @@ class AutoRefPtr {
   using SafeBool = void (AutoRefPtr::*)() const;
 
  public:
-  AutoRefPtr() noexcept : fPtr(nullptr) {}
-  AutoRefPtr(std::nullptr_t) noexcept : fPtr(nullptr) {}
+  AutoRefPtr() : fPtr(nullptr) {}
+  AutoRefPtr(std::nullptr_t) : fPtr(nullptr) {}
   // Adopts the caller's reference; no AddRef.
-  explicit AutoRefPtr(T* p) noexcept : fPtr(p) {}
-  AutoRefPtr(const AutoRefPtr& other) noexcept : fPtr(other.fPtr) { AddRefImpl(); }
+  explicit AutoRefPtr(T* p) : fPtr(p) {}
+  AutoRefPtr(const AutoRefPtr& other) : fPtr(other.fPtr) { AddRefImpl(); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  AutoRefPtr(const AutoRefPtr<U>& other) noexcept : fPtr(other.get()) {
+  AutoRefPtr(const AutoRefPtr<U>& other) : fPtr(other.get()) {
     AddRefImpl();
   }
-  AutoRefPtr(AutoRefPtr&& other) noexcept : fPtr(other.fPtr) { other.fPtr = nullptr; }
+  AutoRefPtr(AutoRefPtr&& other) : fPtr(other.fPtr) { other.fPtr = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  AutoRefPtr(AutoRefPtr<U>&& other) noexcept : fPtr(other.release()) {}
+  AutoRefPtr(AutoRefPtr<U>&& other) : fPtr(other.release()) {}
   ~AutoRefPtr() { ReleaseImpl(); }
 
   // Releases the held object, then takes the source's pointer and empties the source.
@@ -105,7 +109,7 @@ class AutoRefPtr {
   }
   // Copy assignment adds a reference to the new object before releasing the old one, so
   // assigning an AutoRefPtr to itself is safe.
-  AutoRefPtr& operator=(const AutoRefPtr& other) noexcept {
+  AutoRefPtr& operator=(const AutoRefPtr& other) {
     T* p = other.fPtr;
     if (p != nullptr) p->AddRef();
     ReleaseImpl();
@@ -115,26 +119,24 @@ class AutoRefPtr {
 
   // Adopts p, then releases the object held before; resetting to the held pointer keeps it.
   template <class U>
-  AutoRefPtr& reset(U* p) noexcept {
+  AutoRefPtr& reset(U* p) {
     T* old = fPtr;
     fPtr = p;
     if (old != nullptr) old->Release();
     return *this;
   }
-  AutoRefPtr& reset() noexcept { return reset<T>(nullptr); }
+  AutoRefPtr& reset() { return reset<T>(nullptr); }
 
   // Detaches without releasing; the caller owns the returned reference.
-  T* release() noexcept {
+  T* release() {
     T* p = fPtr;
     fPtr = nullptr;
     return p;
   }
-  T* get() const noexcept { return fPtr; }
-  T* operator->() const noexcept { return fPtr; }
-  T& operator*() const noexcept { return *fPtr; }
-  operator SafeBool() const noexcept {
-    return fPtr ? &AutoRefPtr::InvalidCastOfAutoRefPtr : nullptr;
-  }
+  T* get() const { return fPtr; }
+  T* operator->() const { return fPtr; }
+  T& operator*() const { return *fPtr; }
+  operator SafeBool() const { return fPtr ? &AutoRefPtr::InvalidCastOfAutoRefPtr : nullptr; }
 
  private:
   void AddRefImpl() const {
@@ -167,14 +169,14 @@ bool operator!=(const AutoRefPtr<T>& a, std::nullptr_t) noexcept {
 
 // AddRef when p is non-null; returns p. Serves to hand out an extra owned reference.
 template <class T>
-T* AddRef(T* p) noexcept {
+T* AddRef(T* p) {
   if (p != nullptr) p->AddRef();
   return p;
 }
 
 // Turns a borrowed pointer into a shared, owned one.
 template <class T>
-AutoRefPtr<T> createSharedAutoRefPtr(T* p) noexcept {
+AutoRefPtr<T> createSharedAutoRefPtr(T* p) {
   return AutoRefPtr<T>(AddRef(p));
 }
 
