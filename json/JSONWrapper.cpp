@@ -48,6 +48,29 @@ bool ReadRoot(JSONData& data, const std::string& text, bool keepOrder) {
   return true;
 }
 
+// The root's text for the interface operations ("" for an empty root); a tree nested too deep
+// throws json_internal::NestingTooDeep for the operation's guard to report.
+std::string RootText(const JSONData& data, const std::string& indent) {
+  std::string text;
+  if (data.fRoot) internal::WriteText(*data.fRoot, indent, text);
+  return text;
+}
+
+std::string IndentText(const char* indent) { return indent == nullptr ? std::string() : indent; }
+
+// The state of a copy-constructed handle. The constructor has no result to refuse with, so a
+// tree nested too deep to copy gives what a copy of nothing gives: a JSON null root and an
+// error on the copy. The source is left as it was: a copy only reads it.
+std::shared_ptr<JSONData> CopiedData(const JSONData& source) {
+  try {
+    return std::make_shared<JSONData>(&source);
+  } catch (const json_internal::NestingTooDeep&) {
+    auto copy = std::make_shared<JSONData>(JSONWrapper::kStartNull);
+    internal::ReportTooDeep(*copy);
+    return copy;
+  }
+}
+
 // The text form that orders documents; an empty root has the empty text.
 std::string OrderingText(const JSONData& data) {
   return data.fRoot ? data.fRoot->GetAsString() : std::string();
@@ -134,20 +157,20 @@ std::pair<IJSON::Status, std::string> JSONData::GetError() const {
 }
 
 void JSONData::ToString(std::string& out, const char* indent) const {
-  if (indent == nullptr || *indent == '\0') {
-    if (fRoot) fRoot->WriteToString(out);
-  } else {
-    ToString(out, std::string(indent));
-  }
+  ToString(out, IndentText(indent));
 }
 
 void JSONData::ToString(std::string& out, const std::string& indent) const {
   if (!fRoot) return;
-  if (indent.empty()) {
-    fRoot->WriteToString(out);
-  } else {
-    fRoot->WriteToStringPretty(out, indent, "\n");
+  std::string text;
+  try {
+    internal::WriteText(*fRoot, indent, text);
+  } catch (const json_internal::NestingTooDeep&) {
+    // The status records the last operation, a read too; every JSONData is made non-const.
+    internal::ReportTooDeep(const_cast<JSONData&>(*this));
+    return;
   }
+  out.swap(text);
 }
 
 void JSONData::ToCachedString(std::string& out, const char* indent) const { ToString(out, indent); }
@@ -167,7 +190,9 @@ JSONWrapper::JSONWrapper(JsonAutoRefPtr<JsonValue>&& node)
     : fJSONData(std::make_shared<JSONData>(std::move(node))) {}
 
 JSONWrapper::JSONWrapper(const JSONWrapper& other)
-    : InterfaceImpl<IJSON>(other), fJSONData(std::make_shared<JSONData>(other.fJSONData.get())) {}
+    : InterfaceImpl<IJSON>(other), fJSONData(CopiedData(*other.fJSONData)) {}
+
+JSONWrapper::JSONWrapper(std::shared_ptr<JSONData>&& data) : fJSONData(std::move(data)) {}
 
 JSONWrapper& JSONWrapper::operator=(const JSONWrapper& other) {
   if (this != &other) fJSONData = other.fJSONData;
@@ -208,7 +233,8 @@ AutoRefPtr<JSONWrapper> JSONWrapper::CloneJSON(const IJSON* source) {
   const JSONWrapper* doc = CastFromIJSON(source);
   if (doc == nullptr) return AutoRefPtr<JSONWrapper>();
   try {
-    return AutoRefPtr<JSONWrapper>(new JSONWrapper(*doc));
+    std::shared_ptr<JSONData> copy = std::make_shared<JSONData>(doc->fJSONData.get());
+    return AutoRefPtr<JSONWrapper>(new JSONWrapper(std::move(copy)));
   } catch (const json_internal::NestingTooDeep&) {
     internal::ReportTooDeep(*doc->fJSONData);
     return AutoRefPtr<JSONWrapper>();
@@ -266,7 +292,7 @@ uint64_t JSONWrapper::Interface_ToString(const char* indent, char* buffer, uint6
   JSONData& data = *fJSONData;
   return Guarded(data, "ToString", uint64_t{0}, [&]() -> uint64_t {
     data.ClearError();
-    const std::string text = ToJSONString(*this, indent);
+    const std::string text = RootText(data, IndentText(indent));
     CopyIfFits(text, buffer, size);
     return text.size() + 1;
   });
@@ -319,7 +345,8 @@ IJSON* JSONWrapper::Interface_Clone() const {
   JSONData& data = *fJSONData;
   return Guarded(data, "Clone", static_cast<IJSON*>(nullptr), [&]() -> IJSON* {
     data.ClearError();
-    return new JSONWrapper(*this);
+    std::shared_ptr<JSONData> copy = std::make_shared<JSONData>(&data);
+    return new JSONWrapper(std::move(copy));
   });
 }
 
@@ -327,15 +354,17 @@ IJSON* JSONWrapper::Interface_Clone() const {
 
 uint64_t JSONWrapper::Interface_SerializedSize() {
   JSONData& data = *fJSONData;
-  return Guarded(data, "SerializedSize", uint64_t{0},
-                 [&]() -> uint64_t { return ToJSONString(*this, "").size() + kLengthFieldSize; });
+  return Guarded(data, "SerializedSize", uint64_t{0}, [&]() -> uint64_t {
+    data.ClearError();
+    return RootText(data, std::string()).size() + kLengthFieldSize;
+  });
 }
 
 uint64_t JSONWrapper::Interface_Serialize(char* buffer, uint64_t size) {
   JSONData& data = *fJSONData;
   return Guarded(data, "Serialize", kRefused, [&]() -> uint64_t {
     data.ClearError();
-    const std::string text = ToJSONString(*this, "");
+    const std::string text = RootText(data, std::string());
     const uint64_t length = text.size();
     if (buffer == nullptr || size < length + kLengthFieldSize) return kRefused;
     for (size_t i = 0; i < kLengthFieldSize; ++i) {

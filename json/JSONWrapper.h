@@ -92,7 +92,9 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   explicit JSONWrapper(const JsonAutoRefPtr<JsonValue>& node);
   explicit JSONWrapper(JsonAutoRefPtr<JsonValue>&& node);
   // A deep copy of other's tree (empty when other's root is empty) with other's status and
-  // message; a new object with a count of 1.
+  // message; a new object with a count of 1. A tree nested too deep to copy gives, as a copy
+  // of nothing does, a JSON null root with kStatusError ("maximum nesting depth exceeded"),
+  // other left as it was.
   JSONWrapper(const JSONWrapper& other);
   // Shares other's document from then on (tree, status and message); the count is untouched.
   JSONWrapper& operator=(const JSONWrapper& other);
@@ -120,8 +122,9 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   static JsonAutoRefPtr<JsonValue> ToZJson(const IJSON* source);
   static JsonAutoRefPtr<JsonValue> ToZJson(const AutoRefPtr<IJSON>& source);
   // Clears doc's status, then replaces out by the JSON text (compact for a null or empty
-  // indent); an empty root leaves out as it was. The string forms give "" for an empty root;
-  // the AutoRefPtr forms treat a null doc as an empty text.
+  // indent); an empty root leaves out as it was, and so does a tree nested too deep (with
+  // kStatusError, as JSONData::ToString). The string forms give "" for both; the AutoRefPtr
+  // forms treat a null doc as an empty text.
   static void ToJSONString(const JSONWrapper& doc, std::string& out, const char* indent);
   static std::string ToJSONString(const JSONWrapper& doc, const char* indent);
   static void ToJSONString(const AutoRefPtr<JSONWrapper>& doc, std::string& out,
@@ -198,7 +201,8 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   unsigned char Interface_IsString() const override;
   unsigned char Interface_IsArray() const override;
   unsigned char Interface_IsObject() const override;
-  // The text form of a member into out (out unchanged on a miss). Clears nothing.
+  // The text form of a member into out (out unchanged on a miss, and for a member nested too
+  // deep, which sets kStatusError). Clears nothing.
   bool GetStringDirect(const std::string& key, std::string& out) const;
 
   // ---- Zarnel::IJSON: node paths. A null path is the empty path (the root).
@@ -254,7 +258,10 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   bool ForEach_Array(const ArrayCallback& fn, void* user, std::string* errors) const;
 
   // ---- Fast paths for code holding the wrapper itself. They clear no status (except
-  // ClearErrorDirect and SetDirect) and give the neutral result for an empty root.
+  // ClearErrorDirect and SetDirect) and give the neutral result for an empty root. Those that
+  // take a text form give it too when the tree is nested too deep (AsStringDirect and
+  // ToStringDirect leave out as it was), setting kStatusError "maximum nesting depth
+  // exceeded".
   void ClearErrorDirect() const;
   // The member as a new document sharing it (one reference for the caller), or null.
   JSONWrapper* GetDirect(const std::string& key) const;
@@ -328,6 +335,9 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   // Whether ShowEffectivityWarning is still to log; tested and cleared in one step.
   static std::atomic<bool> sShowError;
 
+  // A handle over data (the copies of Interface_Clone and CloneJSON).
+  explicit JSONWrapper(std::shared_ptr<JSONData>&& data);
+
   std::shared_ptr<JSONData> fJSONData;
 };
 
@@ -340,7 +350,8 @@ class JSONData {
   explicit JSONData(const JsonAutoRefPtr<JsonValue>& node);
   explicit JSONData(JsonAutoRefPtr<JsonValue>&& node);
   // A deep copy of source's root with source's status (read under its shared lock); a null
-  // source gives a JsonNull root and the error "Can't copy NULL object".
+  // source gives a JsonNull root and the error "Can't copy NULL object". Throws
+  // json_internal::NestingTooDeep for a tree nested too deep to copy.
   explicit JSONData(const JSONData* source);
   JSONData(const JSONData&) = delete;
   JSONData& operator=(const JSONData&) = delete;
@@ -356,8 +367,9 @@ class JSONData {
   std::pair<IJSON::Status, std::string> GetError() const;
 
   // Replaces out by the root's JSON text: compact for a null or empty indent, otherwise
-  // indent repeated per level and "\n" line breaks. An empty root leaves out as it was. The
-  // std::string form takes the whole indent, NUL bytes included.
+  // indent repeated per level and "\n" line breaks. An empty root leaves out as it was, and so
+  // does a tree nested too deep, which sets kStatusError ("maximum nesting depth exceeded").
+  // The std::string form takes the whole indent, NUL bytes included.
   void ToString(std::string& out, const char* indent) const;
   void ToString(std::string& out, const std::string& indent) const;
   void ToCachedString(std::string& out, const char* indent) const;

@@ -16,7 +16,7 @@
 namespace json_internal {
 
 constexpr size_t kMaxWalkDepth = ParserContext::kMaxNestingDepth;
-// The readers' message for the same condition.
+// The message of a tree nested too deep: the readers' failure and what the walks throw.
 constexpr char kNestingTooDeep[] = "maximum nesting depth exceeded";
 
 // Thrown by a walk that meets more nested containers than kMaxWalkDepth; what() is

@@ -2,12 +2,13 @@
 #ifndef HORALUNE_JSON_JSON_READ_SUPPORT_H_
 #define HORALUNE_JSON_JSON_READ_SUPPORT_H_
 
+#include "json_nesting.h"
 #include "json_parser_context.h"
 
 namespace json_internal {
 
-// Counts one more open container for as long as it lives; TooDeep fails the read ("maximum
-// nesting depth exceeded") beyond the bound, so that the recursion over any tree a reader
+// Counts one more open container for as long as it lives; TooDeep fails the read (with
+// kNestingTooDeep) beyond the bound, so that the recursion over any tree a reader
 // builds stays within ParserContext::kMaxNestingDepth levels.
 class NestingGuard {
  public:
@@ -18,7 +19,7 @@ class NestingGuard {
 
   bool TooDeep() {
     if (fCtx.fDepth <= ParserContext::kMaxNestingDepth) return false;
-    fCtx.fError = "maximum nesting depth exceeded";
+    fCtx.fError = kNestingTooDeep;
     return true;
   }
 

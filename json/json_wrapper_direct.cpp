@@ -11,6 +11,7 @@ namespace JSON {
 using internal::IsObjectRoot;
 using internal::KindError;
 using internal::LookupMember;
+using internal::RefusingTooDeep;
 
 namespace {
 
@@ -112,9 +113,9 @@ JSONWrapper* JSONWrapper::GetDirect(const std::string& key) const {
 JSONWrapper* JSONWrapper::GetDirectDirect(const std::string& key) const { return GetDirect(key); }
 
 bool JSONWrapper::HasDirect(const std::string& key) const {
-  const JSONData& data = *fJSONData;
+  JSONData& data = *fJSONData;
   if (key.empty() || !data.fRoot) return false;
-  return internal::HasMember(*data.fRoot, key);
+  return RefusingTooDeep(data, false, [&] { return internal::HasMember(*data.fRoot, key); });
 }
 
 bool JSONWrapper::IsValidObjDirect() const { return static_cast<bool>(fJSONData->fRoot); }
@@ -133,7 +134,8 @@ std::string JSONWrapper::GetAsStringDirect(const std::string& key) const {
   JSONData& data = *fJSONData;
   if (!data.fRoot) return std::string();
   JsonAutoRefPtr<JsonValue> member = MemberOrKindError(data, key);
-  return member ? member->GetAsString() : std::string();
+  if (!member) return std::string();
+  return RefusingTooDeep(data, std::string(), [&] { return member->GetAsString(); });
 }
 
 double JSONWrapper::GetAsNumberDirect(const std::string& key) const {
@@ -151,9 +153,14 @@ bool JSONWrapper::GetAsBoolDirect(const std::string& key) const {
 }
 
 bool JSONWrapper::AsStringDirect(std::string& out) const {
-  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
-  if (!root) return false;
-  return JSONData::AsString(root, out);
+  JSONData& data = *fJSONData;
+  if (!data.fRoot) return false;
+  return RefusingTooDeep(data, false, [&] {
+    std::string text;  // out stays as it was when the walk refuses
+    const bool converted = JSONData::AsString(data.fRoot, text);
+    out.swap(text);
+    return converted;
+  });
 }
 
 void JSONWrapper::ToStringDirect(std::string& out, const std::string& indent) const {
@@ -173,7 +180,10 @@ bool JSONWrapper::AsBoolDirect() const {
 bool JSONWrapper::GetAsStringVectorDirect(const std::string& key,
                                           AutoRefPtr<const IVector<std::string>>& vector,
                                           const AutoRefPtr<IVariant>& variant) const {
-  return FillVector<addSVUserData>(*fJSONData, key, vector, variant, &addSVEntry);
+  // The elements' text forms walk them.
+  return RefusingTooDeep(*fJSONData, false, [&] {
+    return FillVector<addSVUserData>(*fJSONData, key, vector, variant, &addSVEntry);
+  });
 }
 
 bool JSONWrapper::GetAsNumberVectorDirect(const std::string& key,

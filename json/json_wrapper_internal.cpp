@@ -32,6 +32,14 @@ void ReportTooDeep(JSONData& data) noexcept {
   }
 }
 
+void WriteText(const JsonValue& root, const std::string& indent, std::string& out) {
+  if (indent.empty()) {
+    root.WriteToString(out);
+  } else {
+    root.WriteToStringPretty(out, indent, "\n");
+  }
+}
+
 bool CopyIfFits(const std::string& text, char* buffer, uint64_t size) noexcept {
   if (buffer == nullptr || text.size() >= size) return false;
   std::memcpy(buffer, text.c_str(), text.size() + 1);

@@ -41,6 +41,24 @@ R Guarded(JSONData& data, const char* operation, R neutral, Body&& body) noexcep
   return neutral;
 }
 
+// Runs body and returns its result; a walk that meets a tree nested too deep becomes the error
+// of ReportTooDeep on data and the neutral result. For the C++ paths, which let every other
+// exception pass as C++ code does.
+template <class R, class Body>
+R RefusingTooDeep(JSONData& data, R neutral, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const json_internal::NestingTooDeep&) {
+    ReportTooDeep(data);
+  }
+  return neutral;
+}
+
+// Replaces out by root's JSON text: compact for an empty indent, otherwise indent repeated per
+// level and "\n" line breaks. Throws json_internal::NestingTooDeep for a tree nested too deep
+// (out then unspecified).
+void WriteText(const JsonValue& root, const std::string& indent, std::string& out);
+
 // The caller-buffer protocol: copies text and its NUL into buffer when buffer is not null and
 // the text's length is below size; returns whether it copied. The operation itself returns
 // the length + 1 either way.

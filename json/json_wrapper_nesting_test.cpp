@@ -1,12 +1,17 @@
 // Documents of any depth built through the document operations, on a host's small stack:
 // every walk either finishes or refuses with the reader's message, and releasing works.
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Data.h"
+#include "json_array.h"
+#include "json_object.h"
 #include "json_test_thread.h"
 #include "json_wrapper_test_util.h"
+#include "vector.h"
+#include "zhost.h"
 
 namespace wrapper_test {
 namespace {
@@ -29,60 +34,134 @@ DocPtr Chain(size_t levels) {
   return root;
 }
 
-struct Operation {
-  const char* name;
-  // Runs the operation on doc (twin: an equal document) and says whether its result is the
-  // neutral one.
-  std::function<bool(JSONWrapper& doc, JSONWrapper& twin)> neutral;
-  // The document whose status reports the failure: doc, or a target the operation writes.
-  bool statusOnDoc = true;
+// The documents an operation works on: doc, nested too deep, and twin, an equal one; target,
+// an empty object that the copying setters write into; and two that hold doc's root (shared)
+// one level further down, for the operations that walk a member or the elements: elements,
+// the array [root], and members, the object {"deep": [root]}.
+struct Docs {
+  JSONWrapper& doc;
+  JSONWrapper& twin;
+  JSONWrapper& target;
+  JSONWrapper& elements;
+  JSONWrapper& members;
 };
 
-JSONWrapper* gTarget = nullptr;  // the document the copying setters write into
+// The document whose status reports the failure; kNone: none does (the operation checks its
+// result's own status), and doc's stays clear.
+enum class Reporter { kDoc, kTarget, kElements, kMembers, kNone };
+
+struct Operation {
+  const char* name;
+  // Runs the operation and says whether its result is the neutral one.
+  std::function<bool(Docs& docs)> neutral;
+  Reporter reporter = Reporter::kDoc;
+};
+
+constexpr char kLeftOver[] = "left over";
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
-      {"ToString compact",
-       [](JSONWrapper& d, JSONWrapper&) { return d.Interface_ToString("", nullptr, 0) == 0; }},
+      {"ToString compact", [](Docs& d) { return d.doc.Interface_ToString("", nullptr, 0) == 0; }},
       {"ToString indented",
-       [](JSONWrapper& d, JSONWrapper&) { return d.Interface_ToString("\t", nullptr, 0) == 0; }},
-      {"SerializedSize",
-       [](JSONWrapper& d, JSONWrapper&) { return d.Interface_SerializedSize() == 0; }},
+       [](Docs& d) { return d.doc.Interface_ToString("\t", nullptr, 0) == 0; }},
+      {"SerializedSize", [](Docs& d) { return d.doc.Interface_SerializedSize() == 0; }},
       {"Serialize",
-       [](JSONWrapper& d, JSONWrapper&) {
+       [](Docs& d) {
          char buffer[16];
-         return d.Interface_Serialize(buffer, sizeof buffer) == ~uint64_t{0};
+         return d.doc.Interface_Serialize(buffer, sizeof buffer) == ~uint64_t{0};
        }},
       {"AsString",
-       [](JSONWrapper& d, JSONWrapper&) {
+       [](Docs& d) {
          unsigned char complete = 1;
-         return d.Interface_AsString(nullptr, 0, &complete) == 0 && complete == 0;
+         return d.doc.Interface_AsString(nullptr, 0, &complete) == 0 && complete == 0;
        }},
-      {"Clone", [](JSONWrapper& d, JSONWrapper&) { return Adopt(d.Interface_Clone()) == nullptr; }},
-      {"CloneJSON", [](JSONWrapper& d, JSONWrapper&) { return !JSONWrapper::CloneJSON(&d); }},
-      {"Equals", [](JSONWrapper& d, JSONWrapper& t) { return d.Interface_Equals(&t) == 0; }},
-      {"LessThan", [](JSONWrapper& d, JSONWrapper& t) { return d.Interface_LessThan(&t) == 0; }},
-      {"ToMsgPack",
-       [](JSONWrapper& d, JSONWrapper&) { return JSONWrapper::ToMsgPack(d)->GetSize() == 0; }},
-      {"SetJSON",
-       [](JSONWrapper& d, JSONWrapper&) { return gTarget->Interface_SetJSON("a", &d) == 0; },
-       false},
+      {"Clone", [](Docs& d) { return Adopt(d.doc.Interface_Clone()) == nullptr; }},
+      {"CloneJSON", [](Docs& d) { return !JSONWrapper::CloneJSON(&d.doc); }},
+      {"copy constructor",
+       [](Docs& d) {
+         DocPtr copy(new JSONWrapper(d.doc));
+         return StatusOf(*copy) == Error(kTooDeep) && copy->Interface_IsNull() == 1;
+       },
+       Reporter::kNone},
+      {"Equals", [](Docs& d) { return d.doc.Interface_Equals(&d.twin) == 0; }},
+      {"LessThan", [](Docs& d) { return d.doc.Interface_LessThan(&d.twin) == 0; }},
+      {"ToMsgPack", [](Docs& d) { return JSONWrapper::ToMsgPack(d.doc)->GetSize() == 0; }},
+      {"SetJSON", [](Docs& d) { return d.target.Interface_SetJSON("a", &d.doc) == 0; },
+       Reporter::kTarget},
+      {"ToJSONString into a string",
+       [](Docs& d) {
+         std::string out = kLeftOver;
+         JSONWrapper::ToJSONString(d.doc, out, "\t");
+         return out == kLeftOver;
+       }},
+      {"ToJSONString as a string",
+       [](Docs& d) { return JSONWrapper::ToJSONString(d.doc, nullptr).empty(); }},
+      {"ToStringDirect compact",
+       [](Docs& d) {
+         std::string out = kLeftOver;
+         d.doc.ToStringDirect(out, "");
+         return out == kLeftOver;
+       }},
+      {"ToStringDirect indented",
+       [](Docs& d) {
+         std::string out = kLeftOver;
+         d.doc.ToStringDirect(out, "\t");
+         return out == kLeftOver;
+       }},
+      {"AsStringDirect",
+       [](Docs& d) {
+         std::string out = kLeftOver;
+         return !d.doc.AsStringDirect(out) && out == kLeftOver;
+       }},
+      {"HasDirect", [](Docs& d) { return !d.elements.HasDirect("x"); }, Reporter::kElements},
+      {"GetAsStringDirect", [](Docs& d) { return d.members.GetAsStringDirect("deep").empty(); },
+       Reporter::kMembers},
+      {"GetStringDirect",
+       [](Docs& d) {
+         std::string out = kLeftOver;
+         return !d.members.GetStringDirect("deep", out) && out == kLeftOver;
+       },
+       Reporter::kMembers},
+      {"GetAsStringVectorDirect",
+       [](Docs& d) {
+         AutoRefPtr<Zarnel::IVariant> variant = zhost::Variant::String("");
+         AutoRefPtr<const Zarnel::IVector<std::string>> texts =
+             zhost::Vector<std::string>::Make({});
+         const Zarnel::IVector<std::string>* before = texts.get();
+         return !d.members.GetAsStringVectorDirect("deep", texts, variant) && texts.get() == before;
+       },
+       Reporter::kMembers},
   };
   return operations;
 }
 
 void ExpectEveryOperationRefuses(JSONWrapper& doc, JSONWrapper& twin) {
   DocPtr target = JSONWrapper::Create();
-  gTarget = target.get();
+  DocPtr elements = JSONWrapper::CreateEmptyArray();
+  static_cast<JsonArray&>(*elements->GetJSONData()->fRoot).AddValue(doc.GetJSONData()->fRoot);
+  DocPtr members = JSONWrapper::Create();
+  static_cast<JsonObject&>(*members->GetJSONData()->fRoot)
+      .InsertValue("deep", elements->GetJSONData()->fRoot, true);
+  Docs docs{doc, twin, *target, *elements, *members};
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
-    EXPECT_TRUE(op.neutral(doc, twin));
-    JSONWrapper& reporter = op.statusOnDoc ? doc : *target;
-    EXPECT_EQ(StatusOf(reporter), Error(kTooDeep));
-    reporter.Interface_Parse(nullptr);  // clears the status
+    bool neutral = false;
+    try {
+      neutral = op.neutral(docs);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "escaped: " << e.what();
+    }
+    EXPECT_TRUE(neutral);
+    JSONWrapper* const reporters[] = {&doc, target.get(), elements.get(), members.get(), nullptr};
+    JSONWrapper* reporter = reporters[static_cast<int>(op.reporter)];
+    if (reporter == nullptr) {
+      EXPECT_EQ(StatusOf(doc), Ok());
+      continue;
+    }
+    EXPECT_EQ(StatusOf(*reporter), Error(kTooDeep));
+    reporter->Interface_Parse(nullptr);  // clears the status
   }
   EXPECT_EQ(target->Size(), 0u);
-  gTarget = nullptr;
 }
 
 TEST(JSONWrapperNesting, AMillionLevelsBuiltByTheOperationsAreRefusedAndReleased) {
@@ -119,6 +198,10 @@ TEST(JSONWrapperNesting, TheReadersBoundHoldsForEveryOperation) {
   DocPtr twin = Doc(text);
   EXPECT_EQ(Text(doc), text);
   EXPECT_EQ(Text(Adopt(doc->Interface_Clone())), text);
+  EXPECT_EQ(Text(DocPtr(new JSONWrapper(*doc))), text);
+  std::string direct;
+  doc->ToStringDirect(direct, "");
+  EXPECT_EQ(direct, text);
   EXPECT_EQ(doc->Interface_Equals(twin.get()), 1);
   EXPECT_EQ(doc->Interface_SerializedSize(), text.size() + 8);
   EXPECT_EQ(JSONWrapper::ToMsgPack(*doc)->GetSize(), 512u);

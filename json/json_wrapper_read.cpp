@@ -310,7 +310,7 @@ uint64_t JSONWrapper::Interface_GetString(const char* key, char* buffer, uint64_
 bool JSONWrapper::GetStringDirect(const std::string& key, std::string& out) const {
   JSONData& data = *fJSONData;
   if (!data.fRoot || key.empty()) return false;
-  return MemberText(data, key, out);
+  return internal::RefusingTooDeep(data, false, [&] { return MemberText(data, key, out); });
 }
 
 unsigned char JSONWrapper::Interface_GetDouble(const char* key, double* out) const {
