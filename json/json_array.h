@@ -89,9 +89,6 @@ class JsonArray : public JsonValue {
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
-  // The MessagePack encoding of this container as the depth-th of nested ones (the
-  // encoder's step).
-  void AppendPacked(BigEndianWriter* writer, size_t depth) const;
 
   // One array at ctx.fPos, which must hold "["; with a schema every element is read as a
   // compiled object on it.

@@ -126,9 +126,6 @@ class JsonCompiledObject : public JsonValue {
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
-  // The MessagePack encoding of this container as the depth-th of nested ones (the
-  // encoder's step).
-  void AppendPacked(BigEndianWriter* writer, size_t depth) const;
 
   // One compiled object at ctx.fPos on the schema; null on failure with ctx.fError set.
   static JsonCompiledObject* Parse(const std::string& text, ParserContext& ctx,

@@ -142,31 +142,12 @@ inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char f
   return true;
 }
 
-// The encoding of a slot of the depth-th of nested containers (nil for an empty one): the
-// containers, called directly, take the depth on; the scalars go through the virtual call.
-inline void WriteSlot(BigEndianWriter* w, const JsonValue* v, size_t depth) {
-  if (!v) {
+inline void WriteValueOrNil(BigEndianWriter* w, const JsonValue* v) {
+  if (v) {
+    v->AppendToMsgPack(w);
+  } else {
     w->Write8(0xC0);
-    return;
   }
-  switch (v->Type()) {
-    case JsonValue::kTypeArray:
-      static_cast<const JsonArray*>(v)->AppendPacked(w, depth + 1);
-      return;
-    case JsonValue::kTypeObject:
-      static_cast<const JsonObject*>(v)->AppendPacked(w, depth + 1);
-      return;
-    case JsonValue::kTypeCompiledObject:
-      static_cast<const JsonCompiledObject*>(v)->AppendPacked(w, depth + 1);
-      return;
-    default:
-      v->AppendToMsgPack(w);
-  }
-}
-
-// The depth-th of nested containers: throws NestingTooDeep beyond the bound.
-inline void CheckPackedDepth(size_t depth) {
-  if (depth > json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
 }
 
 }  // namespace
@@ -227,43 +208,41 @@ void JsonReal::AppendToMsgPack(BigEndianWriter* w) const {
 
 void JsonString::AppendToMsgPack(BigEndianWriter* w) const { w->AddString(fValue); }
 
-void JsonArray::AppendToMsgPack(BigEndianWriter* w) const { AppendPacked(w, 1); }
-
-void JsonArray::AppendPacked(BigEndianWriter* w, size_t depth) const {
-  CheckPackedDepth(depth);
-  if (!WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) return;
-  for (const JsonValue* v : fValues) WriteSlot(w, v, depth);
-}
-
-void JsonObject::AppendToMsgPack(BigEndianWriter* w) const { AppendPacked(w, 1); }
-
-void JsonObject::AppendPacked(BigEndianWriter* w, size_t depth) const {
-  CheckPackedDepth(depth);
-  // The map's own order, whatever the order rule says.
-  if (!WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) return;
-  for (const auto& member : fMembers) {
-    w->AddString(member.first);
-    WriteSlot(w, member.second.second, depth);
+void JsonArray::AppendToMsgPack(BigEndianWriter* w) const {
+  w->EnterContainer();
+  if (WriteContainerHeader(w, fValues.size(), 0x90, 0xDC, 0xDD)) {
+    for (const JsonValue* v : fValues) WriteValueOrNil(w, v);
   }
+  w->LeaveContainer();
 }
 
-void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const { AppendPacked(w, 1); }
+void JsonObject::AppendToMsgPack(BigEndianWriter* w) const {
+  w->EnterContainer();
+  // The map's own order, whatever the order rule says.
+  if (WriteContainerHeader(w, fMembers.size(), 0x80, 0xDE, 0xDF)) {
+    for (const auto& member : fMembers) {
+      w->AddString(member.first);
+      WriteValueOrNil(w, member.second.second);
+    }
+  }
+  w->LeaveContainer();
+}
 
-void JsonCompiledObject::AppendPacked(BigEndianWriter* w, size_t depth) const {
-  CheckPackedDepth(depth);
+void JsonCompiledObject::AppendToMsgPack(BigEndianWriter* w) const {
+  w->EnterContainer();
   if (!fContext) {
     w->Write8(0x80);
-    return;
+  } else if (WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) {
+    uint64_t count = 0;
+    for (size_t i = 0; i < fValues.size(); ++i) {
+      if (!fValues[i]) continue;
+      w->AddString(fContext->KeyName(i));
+      fValues[i]->AppendToMsgPack(w);
+      ++count;
+    }
+    assert(count == fCountFilled && "count == fCountFilled");
   }
-  if (!WriteContainerHeader(w, fCountFilled, 0x80, 0xDE, 0xDF)) return;
-  uint64_t count = 0;
-  for (size_t i = 0; i < fValues.size(); ++i) {
-    if (!fValues[i]) continue;
-    w->AddString(fContext->KeyName(i));
-    WriteSlot(w, fValues[i], depth);
-    ++count;
-  }
-  assert(count == fCountFilled && "count == fCountFilled");
+  w->LeaveContainer();
 }
 
 bool JsonValue::WriteToMsgPack(std::string& out) const {

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "json_nesting.h"
+
 class ParserContext;
 
 // Reverse the bytes of a 16, 32 or 64-bit value.
@@ -98,6 +100,14 @@ class BigEndianWriter {
   // Retires the current buffer into the chunks and starts one with room for need bytes.
   bool GrowBuffer(size_t need);
   void SetError() { fOk = false; }
+  // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
+  // bound; LeaveContainer closes it. A throwing encoding is abandoned with its writer, so
+  // nothing closes what was open then.
+  void EnterContainer() {
+    if (fDepth >= json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
+    ++fDepth;
+  }
+  void LeaveContainer() { --fDepth; }
   // Moves everything written so far to the target (when no error) and returns whether the
   // encoding is sound. May be called more than once.
   bool Finish();
@@ -110,6 +120,7 @@ class BigEndianWriter {
   char* fStart;
   size_t fCapacity;
   uint64_t fChunkBytes;
+  size_t fDepth = 0;
   bool fOk;
 };
 

@@ -116,9 +116,6 @@ class JsonObject : public JsonValue {
   void AppendToStringPretty(std::string& out, const std::string& indent, const std::string& newline,
                             int level) const override;
   void AppendToMsgPack(BigEndianWriter* writer) const override;
-  // The MessagePack encoding of this container as the depth-th of nested ones (the
-  // encoder's step).
-  void AppendPacked(BigEndianWriter* writer, size_t depth) const;
 
   // One object at ctx.fPos, which must hold "{"; null on failure with ctx.fError set.
   static JsonObject* Parse(const std::string& text, ParserContext& ctx);
