@@ -78,29 +78,26 @@ JsonValue* TreeRelease::ReleaseFromBack(const Slots& slots, JsonValue* link) noe
 }
 
 void TreeRelease::ReleaseChildren(JsonValue* container) noexcept {
-  using ArrayValues = decltype(JsonArray::fValues);
-  using CompiledValues = decltype(JsonCompiledObject::fValues);
+  // Calls visit with the slot view of a container of any of the three kinds.
+  const auto withSlots = [](JsonValue* c, auto&& visit) {
+    switch (c->Type()) {
+      case JsonValue::kTypeArray:
+        return visit(
+            VectorSlots<decltype(JsonArray::fValues)>{static_cast<JsonArray*>(c)->fValues});
+      case JsonValue::kTypeObject:
+        return visit(MemberSlots{static_cast<JsonObject*>(c)->fMembers});
+      default:
+        return visit(VectorSlots<decltype(JsonCompiledObject::fValues)>{
+            static_cast<JsonCompiledObject*>(c)->fValues});
+    }
+  };
   // The container being emptied, and the one it was reached from (null at the top): each
   // container below the top keeps the one above it in the slot the loop went down through.
   JsonValue* current = container;
   JsonValue* above = nullptr;
   for (;;) {
-    JsonValue* below = nullptr;
-    switch (current->Type()) {
-      case JsonValue::kTypeArray:
-        below = ReleaseFromBack(VectorSlots<ArrayValues>{static_cast<JsonArray*>(current)->fValues},
-                                above);
-        break;
-      case JsonValue::kTypeObject:
-        below = ReleaseFromBack(MemberSlots{static_cast<JsonObject*>(current)->fMembers}, above);
-        break;
-      case JsonValue::kTypeCompiledObject:
-        below = ReleaseFromBack(
-            VectorSlots<CompiledValues>{static_cast<JsonCompiledObject*>(current)->fValues}, above);
-        break;
-      default:
-        break;
-    }
+    JsonValue* below =
+        withSlots(current, [above](const auto& slots) { return ReleaseFromBack(slots, above); });
     if (below) {
       above = current;
       current = below;
@@ -111,26 +108,11 @@ void TreeRelease::ReleaseChildren(JsonValue* container) noexcept {
     // that led down, and destroy current (its destructor finds nothing to release).
     JsonValue* done = current;
     current = above;
-    switch (current->Type()) {
-      case JsonValue::kTypeArray: {
-        ArrayValues& values = static_cast<JsonArray*>(current)->fValues;
-        above = values.back();
-        values.pop_back();
-        break;
-      }
-      case JsonValue::kTypeObject: {
-        JsonMemberMap& members = static_cast<JsonObject*>(current)->fMembers;
-        above = members.begin()[members.size() - 1].second.second;
-        members.PopBackUnindexed();
-        break;
-      }
-      default: {
-        CompiledValues& values = static_cast<JsonCompiledObject*>(current)->fValues;
-        above = values.back();
-        values.pop_back();
-        break;
-      }
-    }
+    above = withSlots(current, [](const auto& slots) {
+      JsonValue* link = slots.Slot(slots.Size() - 1);
+      slots.PopBack();
+      return link;
+    });
     delete done;
   }
 }
