@@ -236,8 +236,11 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   // ---- Zarnel::IJSON: iteration over the members or elements of the root. Each item is
   // handed out as a new document sharing its node, held by the walk for the call. False
   // without a call for a null callback and for a root that is no container. Every walk holds
-  // the root it started over until it ends, so a callback may replace the document's root
-  // (the walk finishes over the old one); it must not change the members of a walked object.
+  // the document's state and the root it started over until it ends, so a callback may
+  // replace the document's root (the walk finishes over the old one), make the walked handle
+  // share another document or drop its last reference to it, and then even throw; it must not
+  // change the members of a walked object. A callback's exception ends the three interface
+  // walks with false and the error on the state walked; the other walks let it pass.
   //
   // Collects the context's error message of every refusal ("Item 'N' has error '...'", up to
   // twenty) and raises them together through the context after the walk.
@@ -261,11 +264,14 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   // ClearErrorDirect and SetDirect) and give the neutral result for an empty root. Those that
   // take a text form give it too when the tree is nested too deep (AsStringDirect and
   // ToStringDirect leave out as it was), setting kStatusError "maximum nesting depth
-  // exceeded".
+  // exceeded", except HasDirect.
   void ClearErrorDirect() const;
   // The member as a new document sharing it (one reference for the caller), or null.
   JSONWrapper* GetDirect(const std::string& key) const;
   JSONWrapper* GetDirectDirect(const std::string& key) const;
+  // Whether an object root has the key, or an array root an element whose text form is the
+  // key. Sets no status in any case: an element nested too deep to write out matches nothing
+  // (the scan then gives false).
   bool HasDirect(const std::string& key) const;
   bool IsValidObjDirect() const;
   bool IsArrayDirect() const;
@@ -297,8 +303,8 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
 
   // ---- MessagePack in byte blobs (json_wrapper_msgpack.cpp).
   // The root's MessagePack encoding in a new Zarnel::Data (one reference for the caller);
-  // never null: an empty root, or one whose encoding fails, gives an empty blob. The status
-  // is neither cleared nor set.
+  // never null: an empty root, or one whose encoding fails (a tree nested too deep among
+  // them), gives an empty blob. The status is neither cleared nor set.
   static AutoRefPtr<IDataRef> ToMsgPack(const JSONWrapper& document);
   // Clears the status, then replaces the root by the value decoded from the blob's bytes.
   // False with the error "reading from MsgPack failed" for a null blob or a short read (the

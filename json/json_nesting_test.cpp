@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,21 +21,47 @@ using json_test::OnHostStack;
 
 constexpr size_t kMillion = 1000000;
 
-// A leaf that counts its destructions, so a test sees that a release reached every level.
-size_t gLeavesDestroyed = 0;
-class CountedNull : public JsonNull {
+// Counts by type code, of values made or destroyed.
+struct Tally {
+  size_t count[JsonValue::kTypeNull + 1] = {};
+
+  void Add(const Tally& other) {
+    for (size_t t = 0; t <= JsonValue::kTypeNull; ++t) count[t] += other.count[t];
+  }
+  bool operator==(const Tally& other) const {
+    return std::equal(std::begin(count), std::end(count), std::begin(other.count));
+  }
+};
+void PrintTo(const Tally& tally, std::ostream* os) {
+  for (size_t t = 0; t <= JsonValue::kTypeNull; ++t) {
+    *os << (t ? ", " : "") << JsonValue::fTypeStrings[t] << " " << tally.count[t];
+  }
+}
+
+// Values of every kind that count their destructions, so that a test sees a release reach
+// every value of a tree: containers, texts and the other scalars alike.
+Tally gDestroyed;
+
+template <class Base>
+class Counted : public Base {
  public:
-  ~CountedNull() override { ++gLeavesDestroyed; }
+  using Base::Base;
+  ~Counted() override { ++gDestroyed.count[this->Type()]; }
 };
 
-// Adds v (adopted) to container: array element, object member "next" or compiled slot 0.
-void Put(JsonValue* container, JsonValue* v, const char* key, size_t slot) {
+// The keys of the containers of MixedChain, also the slots of its compiled objects: the link
+// down is the middle one.
+constexpr const char* kChainKeys[] = {"first", "next", "last"};
+
+// Adds v (adopted) to container at position slot of kChainKeys: an array element (in order),
+// an object member or a compiled slot.
+void Put(JsonValue* container, JsonValue* v, size_t slot) {
   switch (container->Type()) {
     case JsonValue::kTypeArray:
       static_cast<JsonArray*>(container)->AddValueInternal(v);
       break;
     case JsonValue::kTypeObject:
-      static_cast<JsonObject*>(container)->InsertValueInternal(key, v, true);
+      static_cast<JsonObject*>(container)->InsertValueInternal(kChainKeys[slot], v, true);
       break;
     default:
       static_cast<JsonCompiledObject*>(container)->InsertValueInternal(slot, v);
@@ -39,30 +69,66 @@ void Put(JsonValue* container, JsonValue* v, const char* key, size_t slot) {
   }
 }
 
-// n containers, each but the last holding the next first (element 0, member or slot "next");
-// the kinds take turns (array, object, compiled object on schema), and each container also
-// holds a CountedNull.
-JsonAutoRefPtr<JsonValue> MixedChain(size_t n, const JsonCompiledObjectContext& schema) {
+// A counted scalar, the kinds taking turns by n; a text is long enough to own a heap buffer.
+JsonValue* Scalar(size_t n) {
+  switch (n % 6) {
+    case 0:
+      return new Counted<JsonString>(std::string(100, 's'));
+    case 1:
+      return new Counted<JsonInteger>(static_cast<long long>(n));
+    case 2:
+      return new Counted<JsonReal>(0.5, 0);
+    case 3:
+      return new Counted<JsonTrue>;
+    case 4:
+      return new Counted<JsonFalse>;
+    default:
+      return new Counted<JsonNull>;
+  }
+}
+
+// n counted containers, the kinds taking turns (array, object, compiled object on a schema
+// with kChainKeys), each holding a scalar, the next container and another scalar, in this
+// order (the innermost holds the two scalars only). Each entry k of made (when given) gets
+// the values made at levels [0, k).
+JsonAutoRefPtr<JsonValue> MixedChain(size_t n, const JsonCompiledObjectContext& schema,
+                                     std::map<size_t, Tally>* made) {
   auto make = [&](size_t level) -> JsonValue* {
     switch (level % 3) {
       case 0:
-        return new JsonArray;
+        return new Counted<JsonArray>;
       case 1:
-        return new JsonObject(true);
+        return new Counted<JsonObject>(true);
       default:
-        return new JsonCompiledObject(&schema);
+        return new Counted<JsonCompiledObject>(&schema);
     }
   };
   JsonAutoRefPtr<JsonValue> root(make(0));
   JsonValue* current = root.get();
-  for (size_t level = 1; level <= n; ++level) {
-    JsonValue* next = level < n ? make(level) : nullptr;
-    if (next) Put(current, next, "next", 0);
-    Put(current, new CountedNull, "leaf", 1);
+  for (size_t level = 0; level < n; ++level) {
+    JsonValue* next = level + 1 < n ? make(level + 1) : nullptr;
+    JsonValue* first = Scalar(2 * level);
+    JsonValue* last = Scalar(2 * level + 1);
+    if (made) {
+      for (auto& [below, tally] : *made) {
+        if (level >= below) continue;
+        for (const JsonValue* v : {current, first, last}) ++tally.count[v->Type()];
+      }
+    }
+    Put(current, first, 0);
+    if (next) Put(current, next, 1);
+    Put(current, last, 2);
     current = next;
   }
   return root;
 }
+
+// The schema of MixedChain's compiled objects.
+struct ChainSchema : JsonCompiledObjectContext {
+  ChainSchema() {
+    for (const char* key : kChainKeys) AddKey(key, 0, nullptr);
+  }
+};
 
 // innermost inside n - 1 further arrays.
 JsonAutoRefPtr<JsonValue> Nest(size_t n, JsonAutoRefPtr<JsonValue> innermost) {
@@ -123,31 +189,46 @@ void ExpectEveryWalkRefuses(const JsonValue& v, const JsonValue& twin) {
 
 TEST(JsonNesting, AMillionLevelsAreRefusedByTheWalksAndReleasedOnASmallStack) {
   OnHostStack([] {
-    JsonCompiledObjectContext schema;
-    schema.AddKey("next", 0, nullptr);
-    schema.AddKey("leaf", 0, nullptr);
-    JsonAutoRefPtr<JsonValue> chain = MixedChain(kMillion, schema);
-    JsonAutoRefPtr<JsonValue> twin = MixedChain(kMillion, schema);
+    const ChainSchema schema;
+    // A node shared with the outside stays when the chain goes, and keeps its own subtree.
+    constexpr size_t kKeptLevel = 300000;
+    std::map<size_t, Tally> made = {{kKeptLevel, {}}, {kMillion, {}}};
+    JsonAutoRefPtr<JsonValue> chain = MixedChain(kMillion, schema, &made);
+    JsonAutoRefPtr<JsonValue> twin = MixedChain(kMillion, schema, nullptr);
     ExpectEveryWalkRefuses(*chain, *twin);
     EXPECT_EQ(json_internal::tWalkDepth, 0u);  // the refused walks closed what they opened
 
-    // A node shared with the outside stays when the chain goes, and keeps its own subtree.
     JsonValue* level = chain.get();
-    for (int i = 0; i < 300000; ++i) {
-      level = level->GetSubNode(level->Type() == JsonValue::kTypeArray ? "0" : "next");
+    for (size_t i = 0; i < kKeptLevel; ++i) {
+      level = level->GetSubNode(level->Type() == JsonValue::kTypeArray ? "1" : "next");
     }
     level->AddRef();
     JsonAutoRefPtr<JsonValue> kept(level);
 
-    gLeavesDestroyed = 0;
+    gDestroyed = Tally();
     chain.reset();
-    EXPECT_EQ(gLeavesDestroyed, 300000u);
+    EXPECT_EQ(gDestroyed, made[kKeptLevel]);
     EXPECT_EQ(kept->UseCount(), 1);
     kept.reset();
-    EXPECT_EQ(gLeavesDestroyed, kMillion);
+    EXPECT_EQ(gDestroyed, made[kMillion]);
     twin.reset();
-    EXPECT_EQ(gLeavesDestroyed, 2 * kMillion);
+    Tally both = made[kMillion];
+    both.Add(made[kMillion]);
+    EXPECT_EQ(gDestroyed, both);
   });
+}
+
+// Releasing a shallow chain: every value goes, whichever kind of container the chain ends in.
+TEST(JsonNesting, ReleaseDestroysEveryValueOfAShallowChain) {
+  const ChainSchema schema;
+  for (size_t levels = 1; levels <= 7; ++levels) {
+    SCOPED_TRACE(levels);
+    std::map<size_t, Tally> made = {{levels, {}}};
+    JsonAutoRefPtr<JsonValue> chain = MixedChain(levels, schema, &made);
+    gDestroyed = Tally();
+    chain.reset();
+    EXPECT_EQ(gDestroyed, made[levels]);
+  }
 }
 
 // The readers accept 512 nested containers and refuse 513; the walks go through exactly the
@@ -184,6 +265,29 @@ TEST(JsonNesting, TheWalksGoThroughWhatTheReaderAcceptsAndRefuseOneLevelMore) {
     JsonAutoRefPtr<JsonValue> twin = Nest(2, JsonValue::Copy(*v));
     ExpectEveryWalkRefuses(*tooDeep, *twin);
   }
+}
+
+// A compiled object counts as one of the nested containers: as the 512th it is written,
+// encoded, copied and compared, as the 513th every walk refuses.
+TEST(JsonNesting, ACompiledObjectCountsAsANestedContainer) {
+  JsonCompiledObjectContext schema;
+  schema.AddKey("a", 0, nullptr);
+  auto nested = [&schema](size_t containers) {
+    auto* record = new JsonCompiledObject(&schema);
+    record->InsertInteger(0, 1LL);
+    return Nest(containers, JsonAutoRefPtr<JsonValue>(record));
+  };
+  const size_t arrays = ParserContext::kMaxNestingDepth - 1;
+  JsonAutoRefPtr<JsonValue> fits = nested(ParserContext::kMaxNestingDepth);
+  std::string out;
+  fits->WriteToString(out);
+  EXPECT_EQ(out, std::string(arrays, '[') + "{\"a\":1}" + std::string(arrays, ']'));
+  fits->WriteToStringPretty(out, "", "");
+  EXPECT_EQ(out, std::string(arrays, '[') + "{\"a\":1}" + std::string(arrays, ']'));
+  EXPECT_TRUE(fits->WriteToMsgPack(out));
+  EXPECT_TRUE(*JsonValue::Copy(*fits) == *fits);
+  ExpectEveryWalkRefuses(*nested(ParserContext::kMaxNestingDepth + 1),
+                         *nested(ParserContext::kMaxNestingDepth + 1));
 }
 
 }  // namespace

@@ -134,6 +134,49 @@ TEST(JsonObject, InsertsAndTheirChecks) {
   EXPECT_EQ(Compact(o.At("a")), "[1]");
 }
 
+// The four InsertString overloads (key and value each by copy or by move) under every pair of
+// flags: each text is checked unless its own flag vouches for it, and a refused insert
+// stores nothing.
+TEST(JsonObject, InsertStringChecksEachTextUnlessItsFlagVouches) {
+  using Text = const std::string&;
+  using Insert = bool (*)(JsonObject&, Text key, Text value, bool keyIsUTF8, bool valueIsUTF8);
+  const struct {
+    const char* name;
+    Insert insert;
+  } overloads[] = {
+      {"copy key, copy value", [](JsonObject& o, Text k, Text v, bool kf,
+                                  bool vf) { return o.InsertString(k, v, kf, vf); }},
+      {"copy key, move value", [](JsonObject& o, Text k, Text v, bool kf,
+                                  bool vf) { return o.InsertString(k, std::string(v), kf, vf); }},
+      {"move key, copy value", [](JsonObject& o, Text k, Text v, bool kf,
+                                  bool vf) { return o.InsertString(std::string(k), v, kf, vf); }},
+      {"move key, move value",
+       [](JsonObject& o, Text k, Text v, bool kf, bool vf) {
+         return o.InsertString(std::string(k), std::string(v), kf, vf);
+       }},
+  };
+  for (const auto& overload : overloads) {
+    for (const bool keyValid : {true, false}) {
+      for (const bool valueValid : {true, false}) {
+        for (const bool keyFlag : {true, false}) {
+          for (const bool valueFlag : {true, false}) {
+            const std::string key = keyValid ? "k" : "k\xFF";
+            const std::string value = valueValid ? "v" : "v\xFF";
+            SCOPED_TRACE(std::string(overload.name) + (keyValid ? ", key valid" : ", key invalid") +
+                         (valueValid ? ", value valid" : ", value invalid") +
+                         (keyFlag ? ", key vouched" : "") + (valueFlag ? ", value vouched" : ""));
+            const bool stored = (keyValid || keyFlag) && (valueValid || valueFlag);
+            JsonObject o(true);
+            EXPECT_EQ(overload.insert(o, key, value, keyFlag, valueFlag), stored);
+            EXPECT_EQ(o.Size(), stored ? 1u : 0u);
+            EXPECT_EQ(o.KeyValAsString(key), stored ? value : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(JsonObject, KeyValDefaultsAndKinds) {
   JsonAutoRefPtr<JsonObject> o =
       JsonObject::ReadFromString(R"({"s":"false","o":{"x":1},"a":[1],"n":7,"r":"2.5"})", nullptr);

@@ -6,14 +6,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HORALUNE_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HORALUNE_POOL_ASAN 1
-#endif
-#endif
-
 #ifdef HORALUNE_POOL_ASAN
 #include <sanitizer/asan_interface.h>
 #define HORALUNE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -246,7 +238,7 @@ __attribute__((noinline)) void FreeSlow(void* p, size_t size) noexcept {
 
 }  // namespace
 
-void* PoolAllocate(size_t size) {
+void* PoolTake(size_t size) {
   // size - 1 wraps for 0, which takes the slow path with the sizes above the pool's.
   if (size - 1 < kPoolMaxSize) {
     const size_t cls = (size - 1) / kPoolGranule;
@@ -261,7 +253,7 @@ void* PoolAllocate(size_t size) {
   return AllocateSlow(size);
 }
 
-void PoolFree(void* p, size_t size) noexcept {
+void PoolGive(void* p, size_t size) noexcept {
   if (p && size - 1 < kPoolMaxSize) {
     const size_t cls = (size - 1) / kPoolGranule;
     ThreadCache& cache = tCache;

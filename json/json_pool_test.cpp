@@ -13,16 +13,16 @@
 
 namespace {
 
-using json_internal::PoolAllocate;
 using json_internal::PoolBatchBlocks;
-using json_internal::PoolFree;
+using json_internal::PoolGive;
 using json_internal::PoolSharedBlocks;
+using json_internal::PoolTake;
 
 TEST(JsonPool, BlocksAreAlignedDistinctAndWritable) {
   std::vector<void*> blocks;
   std::set<void*> seen;
   for (size_t size = 1; size <= json_internal::kPoolMaxSize + 40; size += 7) {
-    void* p = PoolAllocate(size);
+    void* p = PoolTake(size);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
     std::memset(p, 0xAB, size);
@@ -31,18 +31,18 @@ TEST(JsonPool, BlocksAreAlignedDistinctAndWritable) {
   }
   size_t size = 1;
   for (void* p : blocks) {
-    PoolFree(p, size);
+    PoolGive(p, size);
     size += 7;
   }
-  PoolFree(nullptr, 16);
+  PoolGive(nullptr, 16);
 }
 
 TEST(JsonPool, FreedBlockIsReusedOnTheSameThread) {
-  void* p = PoolAllocate(48);
-  PoolFree(p, 48);
-  void* q = PoolAllocate(40);  // the same size class
+  void* p = PoolTake(48);
+  PoolGive(p, 48);
+  void* q = PoolTake(40);  // the same size class
   EXPECT_EQ(p, q);
-  PoolFree(q, 40);
+  PoolGive(q, 40);
 }
 
 TEST(JsonPool, BlocksFreedOnAnotherThreadReachTheSharedList) {
@@ -53,11 +53,11 @@ TEST(JsonPool, BlocksFreedOnAnotherThreadReachTheSharedList) {
   const size_t count = 3 * PoolBatchBlocks(kSize) + 5;
   std::vector<void*> blocks;
   std::thread maker([&] {
-    for (size_t i = 0; i < count; ++i) blocks.push_back(PoolAllocate(kSize));
+    for (size_t i = 0; i < count; ++i) blocks.push_back(PoolTake(kSize));
   });
   maker.join();
   std::thread releaser([&] {
-    for (void* p : blocks) PoolFree(p, kSize);
+    for (void* p : blocks) PoolGive(p, kSize);
   });
   releaser.join();
   // Full batches went over while releasing, the rest when the releasing thread ended.
@@ -67,11 +67,11 @@ TEST(JsonPool, BlocksFreedOnAnotherThreadReachTheSharedList) {
     std::vector<void*> again;
     size_t reused = 0;
     for (size_t i = 0; i < count; ++i) {
-      again.push_back(PoolAllocate(kSize));
+      again.push_back(PoolTake(kSize));
       if (given.count(again.back())) ++reused;
     }
     EXPECT_EQ(reused, count);
-    for (void* p : again) PoolFree(p, kSize);
+    for (void* p : again) PoolGive(p, kSize);
   });
   taker.join();
   EXPECT_EQ(PoolSharedBlocks(kSize), before + count);

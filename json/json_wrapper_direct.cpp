@@ -113,9 +113,13 @@ JSONWrapper* JSONWrapper::GetDirect(const std::string& key) const {
 JSONWrapper* JSONWrapper::GetDirectDirect(const std::string& key) const { return GetDirect(key); }
 
 bool JSONWrapper::HasDirect(const std::string& key) const {
-  JSONData& data = *fJSONData;
-  if (key.empty() || !data.fRoot) return false;
-  return RefusingTooDeep(data, false, [&] { return internal::HasMember(*data.fRoot, key); });
+  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
+  if (key.empty() || !root) return false;
+  try {
+    return internal::HasMember(*root, key);
+  } catch (const json_internal::NestingTooDeep&) {
+    return false;  // an element too deep to write out; no status in any case
+  }
 }
 
 bool JSONWrapper::IsValidObjDirect() const { return static_cast<bool>(fJSONData->fRoot); }

@@ -1,6 +1,7 @@
 // Walks over the members or elements of a document's root, and the collection of the
 // messages of refused items.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "JSONWrapper.h"
@@ -111,8 +112,14 @@ AutoRefPtr<JSONWrapper> ItemDocument(const JsonAutoRefPtr<JsonValue>& node) {
 
 }  // namespace
 
+// Every walk holds the document's state (and VisitItems the root) for its whole call: a
+// callback may make the walked handle share another document or drop the last reference to
+// it, and the walk, or the guard that records a callback's exception, still reaches the state
+// it started on.
+
 unsigned char JSONWrapper::Interface_ForEach(ForEachCallback callback, void* user) const {
-  JSONData& data = *fJSONData;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  JSONData& data = *state;
   return Guarded(data, "ForEach", kFalse, [&]() -> unsigned char {
     if (callback == nullptr || KindOf(data.fRoot) == RootKind::kNone) return kFalse;
     return Flag(
@@ -125,7 +132,8 @@ unsigned char JSONWrapper::Interface_ForEach(ForEachCallback callback, void* use
 
 unsigned char JSONWrapper::Interface_ForEach(ForEachContextCallback callback, void* user,
                                              IContext* context) const {
-  JSONData& data = *fJSONData;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  JSONData& data = *state;
   return Guarded(data, "ForEach", kFalse, [&]() -> unsigned char {
     const RootKind kind = KindOf(data.fRoot);
     if (callback == nullptr || kind == RootKind::kNone) return kFalse;
@@ -159,7 +167,8 @@ unsigned char JSONWrapper::Interface_ForEach(ForEachContextCallback callback, vo
 
 unsigned char JSONWrapper::Interface_ForEach(ForEachBufferCallback callback, void* user,
                                              char* errors, unsigned int errorsSize) const {
-  JSONData& data = *fJSONData;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  JSONData& data = *state;
   return Guarded(data, "ForEach", kFalse, [&]() -> unsigned char {
     if (callback == nullptr || KindOf(data.fRoot) == RootKind::kNone) return kFalse;
     bool result = true;
@@ -186,7 +195,8 @@ unsigned char JSONWrapper::Interface_ForEach(ForEachBufferCallback callback, voi
 
 bool JSONWrapper::ForEach_NoRefKeepingAllowed(NodeContextCallback callback, void* user,
                                               IContext* context) const {
-  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  const JsonAutoRefPtr<JsonValue>& root = state->fRoot;
   if (callback == nullptr || KindOf(root) == RootKind::kNone) return false;
   return VisitItems(root, [&](const std::string& key, const JsonAutoRefPtr<JsonValue>& node) {
     return callback(key.c_str(), node, user, context);
@@ -194,7 +204,8 @@ bool JSONWrapper::ForEach_NoRefKeepingAllowed(NodeContextCallback callback, void
 }
 
 bool JSONWrapper::ForEach_NoRefKeepingAllowed(NodeCallback callback, void* user) const {
-  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  const JsonAutoRefPtr<JsonValue>& root = state->fRoot;
   if (callback == nullptr || KindOf(root) == RootKind::kNone) return false;
   return VisitItems(root, [&](const std::string& key, const JsonAutoRefPtr<JsonValue>& node) {
     return callback(key.c_str(), node, user);
@@ -202,8 +213,8 @@ bool JSONWrapper::ForEach_NoRefKeepingAllowed(NodeCallback callback, void* user)
 }
 
 bool JSONWrapper::ForEach_Array(const ArrayCallback& fn, void* user, std::string* errors) const {
-  // Held for the whole walk, as in VisitItems.
-  const JsonAutoRefPtr<JsonValue> root = fJSONData->fRoot;
+  const std::shared_ptr<JSONData> state = fJSONData;
+  const JsonAutoRefPtr<JsonValue> root = state->fRoot;  // held as in VisitItems
   if (!fn || KindOf(root) != RootKind::kArray) return false;
   return static_cast<const JsonArray&>(*root).ForEachWithUserData(fn, user, errors);
 }

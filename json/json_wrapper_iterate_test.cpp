@@ -1,7 +1,9 @@
 // Walks over documents: the items and their order, refusals, and the collected messages.
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JSONWrapper.h"
@@ -97,11 +99,14 @@ bool NodeContextCallback(const char* key, const JsonAutoRefPtr<JsonValue>& value
 }
 
 // The five walks that hand out every item, each accepting every item. The interface forms
-// hand out an empty item as a document holding null, the node forms as an empty pointer.
+// hand out an empty item as a document holding null, the node forms as an empty pointer; the
+// interface forms are guarded (a callback's exception ends them with false), the node forms
+// let it pass.
 struct Form {
   const char* name;
   bool (*walk)(const JSONWrapper& doc, Walk* seen);
   const char* empty;
+  bool guarded = true;
 };
 const Form kForms[] = {
     {"plain",
@@ -120,12 +125,12 @@ const Form kForms[] = {
      "null"},
     {"node",
      [](const JSONWrapper& d, Walk* w) { return d.ForEach_NoRefKeepingAllowed(&NodeCallback, w); },
-     kEmptyNode},
+     kEmptyNode, false},
     {"node with context",
      [](const JSONWrapper& d, Walk* w) {
        return d.ForEach_NoRefKeepingAllowed(&NodeContextCallback, w, w->context);
      },
-     kEmptyNode},
+     kEmptyNode, false},
 };
 
 using Keys = std::vector<std::string>;
@@ -356,6 +361,62 @@ TEST(JSONWrapperIterate, AWalkHoldsTheRootItWalks) {
             nullptr, nullptr));
         EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3"}));
       });
+}
+
+// A callback that lets go of the walked document and then throws: the walk ends over the state
+// it holds (under AddressSanitizer, a walk that bound only the handle's state is a use after
+// free in the guard's report, or in the array walk).
+TEST(JSONWrapperIterate, ACallbackMayLetGoOfTheDocumentAndThrow) {
+  struct Thrown : std::runtime_error {
+    Thrown() : std::runtime_error("callback failed") {}
+  };
+  const struct {
+    const char* name;
+    bool share;  // the walked handle is made to share another document, or released
+  } endings[] = {{"shares another document", true}, {"drops the last reference", false}};
+  using WalkOf = std::function<bool(const JSONWrapper&, Walk*)>;
+  std::vector<std::pair<std::string, WalkOf>> walks;
+  std::vector<bool> guarded;
+  for (const Form& form : kForms) {
+    walks.emplace_back(form.name, form.walk);
+    guarded.push_back(form.guarded);
+  }
+  walks.emplace_back("array walk", [](const JSONWrapper& d, Walk* w) {
+    return d.ForEach_Array([w](size_t index, const JsonValue*, void*, bool&,
+                               std::string*) { w->Change(std::to_string(index).c_str()); },
+                           nullptr, nullptr);
+  });
+  guarded.push_back(false);
+
+  for (size_t k = 0; k < walks.size(); ++k) {
+    for (const auto& ending : endings) {
+      SCOPED_TRACE(walks[k].first + ": " + ending.name);
+      DocPtr other = Doc("[7]");
+      // The walk's handle, holding the only reference to it and to its state.
+      JSONWrapper* doc = Doc("[1,2,3]").release();
+      Walk walk;
+      walk.change = [&](const std::string&) {
+        if (ending.share) {
+          *doc = *other;
+        } else {
+          doc->Release();
+        }
+        throw Thrown();
+      };
+      if (guarded[k]) {
+        EXPECT_FALSE(walks[k].second(*doc, &walk));
+      } else {
+        EXPECT_THROW(walks[k].second(*doc, &walk), Thrown);
+      }
+      EXPECT_TRUE(walk.keys.empty());
+      // The error stays on the state walked: the document now shared is untouched.
+      EXPECT_EQ(StatusOf(*other), Ok());
+      if (ending.share) {
+        EXPECT_EQ(Text(doc), "[7]");
+        doc->Release();
+      }
+    }
+  }
 }
 
 TEST(JSONWrapperIterate, PlainAndNodeWalksStopAtTheFirstRefusal) {

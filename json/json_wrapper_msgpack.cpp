@@ -35,11 +35,9 @@ AutoRefPtr<IDataRef> JSONWrapper::ToMsgPack(const JSONWrapper& document) {
   const JsonAutoRefPtr<JsonValue>& root = document.GetJSONData()->fRoot;
   try {
     if (root && !root->WriteToMsgPack(bytes)) bytes.clear();
-  } catch (const json_internal::NestingTooDeep&) {
-    internal::ReportTooDeep(*document.GetJSONData());
-    bytes.clear();
   } catch (...) {
-    // An encoding that cannot be completed gives the empty blob, as a failed one does.
+    // An encoding that cannot be completed (a tree nested too deep among them) gives the empty
+    // blob, as a failed one does, and no status either.
     bytes.clear();
   }
   return AutoRefPtr<IDataRef>(new Data(std::move(bytes)));

@@ -55,6 +55,9 @@ struct Operation {
   // Runs the operation and says whether its result is the neutral one.
   std::function<bool(Docs& docs)> neutral;
   Reporter reporter = Reporter::kDoc;
+  // False: the operation neither clears nor sets the reporter's status; a status left before
+  // it stays.
+  bool setsStatus = true;
 };
 
 constexpr char kLeftOver[] = "left over";
@@ -85,7 +88,8 @@ const std::vector<Operation>& Operations() {
        Reporter::kNone},
       {"Equals", [](Docs& d) { return d.doc.Interface_Equals(&d.twin) == 0; }},
       {"LessThan", [](Docs& d) { return d.doc.Interface_LessThan(&d.twin) == 0; }},
-      {"ToMsgPack", [](Docs& d) { return JSONWrapper::ToMsgPack(d.doc)->GetSize() == 0; }},
+      {"ToMsgPack", [](Docs& d) { return JSONWrapper::ToMsgPack(d.doc)->GetSize() == 0; },
+       Reporter::kDoc, false},
       {"SetJSON", [](Docs& d) { return d.target.Interface_SetJSON("a", &d.doc) == 0; },
        Reporter::kTarget},
       {"ToJSONString into a string",
@@ -113,7 +117,7 @@ const std::vector<Operation>& Operations() {
          std::string out = kLeftOver;
          return !d.doc.AsStringDirect(out) && out == kLeftOver;
        }},
-      {"HasDirect", [](Docs& d) { return !d.elements.HasDirect("x"); }, Reporter::kElements},
+      {"HasDirect", [](Docs& d) { return !d.elements.HasDirect("x"); }, Reporter::kElements, false},
       {"GetAsStringDirect", [](Docs& d) { return d.members.GetAsStringDirect("deep").empty(); },
        Reporter::kMembers},
       {"GetStringDirect",
@@ -143,8 +147,11 @@ void ExpectEveryOperationRefuses(JSONWrapper& doc, JSONWrapper& twin) {
   static_cast<JsonObject&>(*members->GetJSONData()->fRoot)
       .InsertValue("deep", elements->GetJSONData()->fRoot, true);
   Docs docs{doc, twin, *target, *elements, *members};
+  JSONWrapper* const reporters[] = {&doc, target.get(), elements.get(), members.get(), nullptr};
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
+    JSONWrapper* reporter = reporters[static_cast<int>(op.reporter)];
+    if (!op.setsStatus) reporter->GetJSONData()->SetWarning("an earlier warning");
     bool neutral = false;
     try {
       neutral = op.neutral(docs);
@@ -152,13 +159,11 @@ void ExpectEveryOperationRefuses(JSONWrapper& doc, JSONWrapper& twin) {
       ADD_FAILURE() << "escaped: " << e.what();
     }
     EXPECT_TRUE(neutral);
-    JSONWrapper* const reporters[] = {&doc, target.get(), elements.get(), members.get(), nullptr};
-    JSONWrapper* reporter = reporters[static_cast<int>(op.reporter)];
     if (reporter == nullptr) {
       EXPECT_EQ(StatusOf(doc), Ok());
       continue;
     }
-    EXPECT_EQ(StatusOf(*reporter), Error(kTooDeep));
+    EXPECT_EQ(StatusOf(*reporter), op.setsStatus ? Error(kTooDeep) : Warning("an earlier warning"));
     reporter->Interface_Parse(nullptr);  // clears the status
   }
   EXPECT_EQ(target->Size(), 0u);

@@ -63,7 +63,10 @@ TEST(JSONWrapperRead, TypedMemberReadsConvertRefuseAndReport) {
     const char* name;
     Reader read;
     const char* key;
-    ReadResult expected;
+    struct {
+      int result;
+      const char* out;
+    } expected;
     Outcome outcome;
   } rows[] = {
       {"GetInt", kGetInt, "i", {1, "5"}, Ok()},
@@ -101,7 +104,7 @@ TEST(JSONWrapperRead, TypedMemberReadsConvertRefuseAndReport) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " " + row.key);
     Dirty(*doc);
-    EXPECT_EQ(row.read(*doc, row.key), row.expected);
+    EXPECT_EQ(row.read(*doc, row.key), (ReadResult{row.expected.result, row.expected.out}));
     EXPECT_EQ(StatusOf(*doc), row.outcome);
   }
 }
