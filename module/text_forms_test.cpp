@@ -107,6 +107,13 @@ TEST_F(TextFormsTest, CurrentTimeFormsReadTheClockOnce) {
       {ToGMTString, kMarch5, 42, "Tue, 5 March 2024 13:45:00 GMT"},
       {ToGMTStringWithMs, kMarch5, 42, "Tue, 5 March 2024 13:45:00.042 GMT"},
       {ToQuellmarkerString, kMarch5, 42, "5/Mar/2024:13:45:00 +0000"},
+      // The token formats: every token of the pattern from the one reading.
+      {[](IContext* c) { return TimeToString("%hh:%mm:%ss %h:%m:%s", c); }, kMarch5 + 7, 42,
+       "13:45:07 13:45:7"},
+      {[](IContext* c) { return DateToString("%YYYY-%MM-%DD %YY/%M/%D", c); }, kMarch5, 42,
+       "2024-03-05 24/3/5"},
+      {[](IContext* c) { return ToString("%YYYY-%MM-%DD %hh:%mm:%ss %Y/%M/%D %h:%m:%s", c); },
+       kMarch5 + 7, 42, "2024-03-05 13:45:07 24/3/5 13:45:7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
