@@ -272,7 +272,8 @@ class DecimalCommaLocale {
 TEST(JsonReader, NumbersDoNotDependOnTheProcessLocale) {
   DecimalCommaLocale locale;
   ASSERT_TRUE(locale.Active()) << "no locale with a decimal comma: localedef (Debian package "
-                                  "locales) builds one";
+                                  "libc-bin) builds one from the locale sources of Debian "
+                                  "package locales";
   JsonAutoRefPtr<JsonValue> v =
       JsonValue::ReadFromString("[1.25e10,0.5,2.50,\"3.75\"]", nullptr, nullptr);
   ASSERT_TRUE(v);

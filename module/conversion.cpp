@@ -152,12 +152,16 @@ int64_t UtcSeconds(const struct tm& fields) {
 constexpr int kMonthStarts[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
                                      {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
 
-// The instants whose year the calendar structure holds (tm_year is an int counting from
-// 1900); the breakdown fails outside them, as gmtime_r does.
+// The instants the breakdown takes: from the first year the calendar structure holds (tm_year
+// is an int counting from 1900; gmtime_r fails before it) to the last second of year
+// 2147483647. The structure holds 1900 years more, but the C library writes the year as the
+// int tm_year + 1900, which wraps past 2147483647: "%Y", "%C", "%F", "%c" and the rest would
+// write a negative year. Beyond it the breakdown fails as it does for a year the structure
+// cannot hold.
 constexpr int64_t kFirstInstant =
     DaysFromCivil(int64_t{std::numeric_limits<int>::min()} + 1900, 1, 1) * 86400;
 constexpr int64_t kLastInstant =
-    DaysFromCivil(int64_t{std::numeric_limits<int>::max()} + 1901, 1, 1) * 86400 - 1;
+    DaysFromCivil(int64_t{std::numeric_limits<int>::max()} + 1, 1, 1) * 86400 - 1;
 
 // A day count that the breakdown takes: days from 1 March of the year -400 * kEras, so that
 // every number in it is positive. Within a million years of the epoch (the instants of every
@@ -218,7 +222,8 @@ void BreakDownShifted(Count days, uint32_t secondOfDay, struct tm& fields) {
 // What gmtime_r gives for the count in a zone without leap seconds, computed directly: the
 // proleptic Gregorian breakdown, in the zone "GMT", whatever the process's zone. gmtime_r also
 // takes a process-wide lock and consults the process's zone data on every call, which costs
-// about as much as the strftime after it. False where the year does not fit the structure.
+// about as much as the strftime after it. False where the year does not fit the structure
+// or lies past 2147483647 (see kLastInstant).
 bool UtcBreakdown(int64_t instant, struct tm& fields) {
   if (instant < -kNearLimit || instant > kNearLimit) return FarUtcBreakdown(instant, fields);
   const uint64_t shifted = static_cast<uint64_t>(instant + ShiftedDays<uint32_t>::kDays * 86400);

@@ -4,7 +4,9 @@
 //
 // Time base. Timestamps are unsigned 64-bit counts of seconds since 1970-01-01 00:00:00 UTC.
 // For the calendar breakdown a count is taken as a signed 64-bit time_t, so 2^63 and above
-// stand for instants before the epoch (2^64 - 1 is 1969-12-31 23:59:59).
+// stand for instants before the epoch (2^64 - 1 is 1969-12-31 23:59:59). Texts are written
+// up to the last second of year 2147483647; a later instant is refused as one whose year does
+// not fit the calendar structure.
 //
 // Local time is always UTC plus the context's "timezoneOffset" (seconds east of UTC, no
 // daylight saving). The process's own time zone is never consulted here: the breakdown is
@@ -54,9 +56,10 @@ void ReportInvalidArgument(Zarnel::IContext* context, std::string message);
 // text ("+0000" in UTC mode; sign, two-digit hours and minutes of the offset in local mode).
 // With removeLeadingZero one leading "0" of the whole result is removed.
 // Returns the empty text after a report when the local instant is before the epoch, when the
-// year does not fit the calendar structure, or when the format is wrong (checked in that
-// order); and the empty text without a report when the output would need 100 bytes or more,
-// is empty, or there is no context.
+// year does not fit the calendar structure or lies past 2147483647 (whose year the C library
+// would write wrapped to a negative one; both "Can't convert given timestamp"), or when the
+// format is wrong (checked in that order); and the empty text without a report when the output
+// would need 100 bytes or more, is empty, or there is no context.
 std::string TimestampToStringImpl(std::string_view format, uint64_t seconds, bool isGMT,
                                   bool removeLeadingZero, Zarnel::IContext* context);
 

@@ -113,6 +113,9 @@ TEST_F(TimestampToStringImplTest, WritesItsOwnZoneTextForPercentZ) {
 // The first and the last instant whose year the calendar structure holds.
 constexpr int64_t kFirstHeld = CivilSeconds(-int64_t{2147483648} + 1900, 1, 1);
 constexpr int64_t kLastHeld = CivilSeconds(int64_t{2147483647} + 1900, 12, 31, 23, 59, 59);
+// The last instant whose year the C library writes as it is: it writes tm_year + 1900 as an
+// int, which wraps past year 2147483647.
+constexpr int64_t kLastWritten = CivilSeconds(2147483647, 12, 31, 23, 59, 59);
 // Between them the two formats write every field of the breakdown.
 const char* const kFieldFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %G %u %w %Z",
                                      "%a %A %b %B %C %y %e %g %c"};
@@ -129,8 +132,9 @@ std::string GmtimeText(const char* format, int64_t instant) {
 // The UTC breakdown behind every conversion gives what gmtime_r gives, field for field:
 // across leap days, century years and the year 0, before the epoch, on both sides of a million
 // years from the epoch (where the module's arithmetic widens), across the years the calendar
-// structure holds and beyond them. The process zone is pinned to plain UTC, whose gmtime_r counts
-// no leap seconds.
+// structure holds and beyond them. Past year 2147483647, whose texts the C library would write
+// with a wrapped year, the conversion is refused as beyond the structure. The process zone is
+// pinned to plain UTC, whose gmtime_r counts no leap seconds.
 using UtcBreakdownTest = ZoneTest;
 
 TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
@@ -165,6 +169,8 @@ TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
       // The last years gmtime_r can hold in the calendar structure, and the first it cannot.
       kLastHeld,
       kLastHeld + 1,
+      kLastWritten,
+      kLastWritten + 1,
       kFirstHeld,
       kFirstHeld - 1,
       kMin,
@@ -183,11 +189,11 @@ TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
   }
   for (const int64_t instant : instants) {
     SCOPED_TRACE(instant);
-    const bool held = instant >= kFirstHeld && instant <= kLastHeld;
+    const bool written = instant >= kFirstHeld && instant <= kLastWritten;
     for (const char* format : kFieldFormats) {
       EXPECT_EQ(TimestampToStringImpl(format, static_cast<uint64_t>(instant), true, false, ctx()),
-                GmtimeText(format, instant));
-      EXPECT_EQ(TakeReports(), held ? Reports{} : Reports{kCantConvert});
+                written ? GmtimeText(format, instant) : "");
+      EXPECT_EQ(TakeReports(), written ? Reports{} : Reports{kCantConvert});
     }
   }
 }
@@ -222,9 +228,9 @@ TEST_F(UtcBreakdownTest, IgnoresTheLeapSecondsOfTheProcessZone) {
   constexpr int64_t kMillionYears = int64_t{1000000} * 31556952;  // 1001970-01-01 00:00:00
   std::vector<int64_t> instants = {kMillionYears,      kMillionYears + 1,
                                    -kMillionYears - 1, static_cast<int64_t>(kMarch5),
-                                   kFirstHeld,         kLastHeld};
+                                   kFirstHeld,         kLastWritten};
   std::mt19937_64 random(1001970);
-  std::uniform_int_distribution<int64_t> heldYears(kFirstHeld, kLastHeld);
+  std::uniform_int_distribution<int64_t> heldYears(kFirstHeld, kLastWritten);
   for (int i = 0; i < 1000; ++i) instants.push_back(heldYears(random));
   SetZone("UTC0");
   std::vector<std::string> expected;

@@ -20,7 +20,11 @@
 // 00:00:00 to 23:59:59 is a positive value at every offset of less than a day east and at
 // every offset west. Under an offset of a day or more east the values are moved on by the
 // offset's whole days, which keeps them positive and their order unchanged. The end of a
-// range that crosses midnight is taken on 1970-01-03, 86400 later.
+// range that crosses midnight is taken on 1970-01-03, 86400 later. The current time itself
+// has no time of day under a west offset that puts the local time before 1970 (more minutes
+// than have passed since the epoch, about 28,493,340 in March 2024): TimeIsInRange then
+// refuses every expression, numeric ones too: after the reports of the conversion and of the
+// parser it reports "This module only works with timestamps > 0." and answers false.
 //
 // TimeIsInRange tests a time expression's entries against the current time of day and
 // against the same time a day later, so that a range crossing midnight holds the times after

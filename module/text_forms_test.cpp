@@ -107,6 +107,13 @@ TEST_F(TextFormsTest, CurrentTimeFormsReadTheClockOnce) {
       {ToGMTString, kMarch5, 42, "Tue, 5 March 2024 13:45:00 GMT"},
       {ToGMTStringWithMs, kMarch5, 42, "Tue, 5 March 2024 13:45:00.042 GMT"},
       {ToQuellmarkerString, kMarch5, 42, "5/Mar/2024:13:45:00 +0000"},
+      // The token formats: every token of the pattern from the one reading.
+      {[](IContext* c) { return TimeToString("%hh:%mm:%ss %h:%m:%s", c); }, kMarch5 + 7, 42,
+       "13:45:07 13:45:7"},
+      {[](IContext* c) { return DateToString("%YYYY-%MM-%DD %YY/%M/%D", c); }, kMarch5, 42,
+       "2024-03-05 24/3/5"},
+      {[](IContext* c) { return ToString("%YYYY-%MM-%DD %hh:%mm:%ss %Y/%M/%D %h:%m:%s", c); },
+       kMarch5 + 7, 42, "2024-03-05 13:45:07 24/3/5 13:45:7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -145,6 +152,49 @@ TEST_F(TextFormsTest, FailedConversionsLeaveTheLiteralSeparators) {
   // of the GMT text reports and contributes nothing.
   EXPECT_EQ(TimestampToGMTString(100000000000000000, ctx()), ",    GMT");
   EXPECT_EQ(TakeReports(), Reports(4, kCantConvert));
+}
+
+// Year 2147483647 is the last one written: past it the C library would write the year of the
+// calendar structure wrapped to a negative one. Every form that takes seconds writes the last
+// second of that year, and refuses the second after it as a year that the structure cannot
+// hold. (The millisecond forms cannot reach these years: 2^64 ms is in year 584556019.)
+TEST_F(TextFormsTest, TextsEndWithTheLastSecondOfYear2147483647) {
+  constexpr uint64_t kLast = CivilSeconds(2147483647, 12, 31, 23, 59, 59);
+  using Form = std::string (*)(uint64_t, IContext*);
+  const struct {
+    const char* name;
+    Form form;
+    double offset;
+    uint64_t last;       // the last second the form writes
+    const char* text;    // its text
+    const char* failed;  // the text one second later, after the reports
+    int reports;
+  } rows[] = {
+      {"ISO", TimestampToISOString, 0, kLast, "2147483647-12-31 23:59:59", "", 1},
+      {"GMT", TimestampToGMTString, 0, kLast, "Tue, 31 December 2147483647 23:59:59 GMT",
+       ",    GMT", 4},
+      {"UTC format",
+       [](uint64_t s, IContext* c) {
+         return TimestampWithFormatToGMTString("%Y %C %y %F %D %c %j", s, c);
+       },
+       3600, kLast,
+       "2147483647 21474836 47 2147483647-12-31 12/31/47 Tue Dec 31 23:59:59 2147483647 365", "",
+       1},
+      {"local, an hour east",
+       [](uint64_t s, IContext* c) { return TimestampToLocalString("%F %T %z", s, c); }, 3600,
+       kLast - 3600, "2147483647-12-31 23:59:59 +0100", "", 1},
+      {"local, an hour west",
+       [](uint64_t s, IContext* c) { return TimestampToString("%F %T %z", s, false, true, c); },
+       -3600, kLast + 3600, "2147483647-12-31 23:59:59 -0100", "", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetOffset(row.offset);
+    EXPECT_EQ(row.form(row.last, ctx()), row.text);
+    EXPECT_EQ(TakeReports(), Reports{});
+    EXPECT_EQ(row.form(row.last + 1, ctx()), row.failed);
+    EXPECT_EQ(TakeReports(), Reports(row.reports, kCantConvert));
+  }
 }
 
 TEST_F(TextFormsTest, NullContextGivesTheEmptyText) {

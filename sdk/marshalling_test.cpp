@@ -125,6 +125,13 @@ ThrowingPtr StoreArmed(const ThrowingPtr& object) {
   copy->Arm();
   return copy;
 }
+// The native assigns its parameter to a pointer of its own; that copy assignment throws.
+ThrowingPtr AssignArmed(const ThrowingPtr& object) {
+  ThrowingPtr copy;
+  object->Arm();
+  copy = object;
+  return copy;
+}
 
 std::string Text(uint64_t, Zarnel::IContext*) { return "text"; }
 
@@ -208,6 +215,7 @@ TEST(Marshalling, AnAddRefThatThrowsDuringACopyFailsTheCall) {
   } rows[] = {
       {"copy in the native", &Zarnel::CallEntry<&calls::CopyArmed>},
       {"copy into the result", &Zarnel::CallEntry<&calls::StoreArmed>},
+      {"copy assignment in the native", &Zarnel::CallEntry<&calls::AssignArmed>},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -445,12 +445,14 @@ class SingleByteLocaleTest : public ::testing::Test {
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "localedef", nullptr, nullptr,
                                      const_cast<char* const*>(argv), environ);
-    ASSERT_EQ(spawned, 0) << "localedef (Debian package locales) is needed: "
+    ASSERT_EQ(spawned, 0) << "localedef (Debian package libc-bin) is needed: "
                           << std::strerror(spawned);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     // 1: warnings were issued, the locale was still written.
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "localedef failed for " << name;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+        << "localedef failed for " << name
+        << ": it needs the locale sources and charmaps of Debian package locales";
     ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr) << name;
   }
 

@@ -96,6 +96,39 @@ TEST(ZarnelRun, ChecksTimeRangesAtEveryOffset) {
   }
 }
 
+// Year 2147483647 is the last one written. Past it every text is refused with the conversion's
+// error: for a count a script passes, for one that arithmetic carried there, in local time.
+// (Script numbers near 2^56 are multiples of 8: 67767976233532792 is 23:59:52 of the last day.)
+TEST(ZarnelRun, WritesYearsUpTo2147483647AndRefusesLaterOnes) {
+  const Outcome o = RunZarnel(
+      "-e " + Quote("Horalune.TimestampToISOString(67767976233532792)\n"
+                    "Horalune.TimestampToGMTString(67767976233532792)\n"
+                    "Horalune.TimestampToISOString(67767976233532800)\n"
+                    "Horalune.TimestampToGMTString(67767976233532800)\n"
+                    "t = Horalune.CreateFromSeconds(67767976233532792)\n"
+                    "Horalune.AddSeconds(t, 7); Horalune.ToISOString(t)\n"
+                    "Horalune.AddSeconds(t, 1); Horalune.ToISOString(t); ToString(t)\n"
+                    "Horalune.MinutesEastFromUTC(60)\n"
+                    "Horalune.TimestampToLocalString(\"%F %T %z\", 67767976233529192)\n"
+                    "Horalune.TimestampToLocalString(\"%F %T %z\", 67767976233529200)\n"));
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.out,
+            "2147483647-12-31 23:59:52\n"
+            "Tue, 31 December 2147483647 23:59:52 GMT\n"
+            "\n"
+            ",    GMT\n"
+            "2147483647-12-31 23:59:59\n"
+            "\n"
+            "67767976233532800\n"
+            "2147483647-12-31 23:59:52 +0100\n"
+            "\n");
+  std::string refusals;
+  for (int i = 0; i < 7; ++i) {
+    refusals += "error: Horalune Error.Zarnel.InvalidArgument: Can't convert given timestamp\n";
+  }
+  EXPECT_EQ(o.err, refusals);
+}
+
 TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
   const Outcome tour = RunZarnel(Quote(std::string(HORALUNE_SOURCE_DIR) + "/examples/tour.zs"));
   EXPECT_EQ(tour.exitCode, 0) << tour.err;
