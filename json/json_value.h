@@ -280,9 +280,21 @@ class JsonReal : public JsonValue {
   static double StrToDouble(const std::string& text);
 
   void AppendToString(std::string& out) const override;
+  // What AppendToString appends, inline for the writer's container loops: the kept text as
+  // it stands, or the text of the value.
+  void AppendText(std::string& out) const {
+    if (!fText.empty()) {
+      out.append(fText);
+    } else {
+      AppendValueText(out);
+    }
+  }
   void AppendToMsgPack(BigEndianWriter* writer) const override;
 
  private:
+  // The text of the value, for a real without kept text.
+  void AppendValueText(std::string& out) const;
+
   mutable double fValue;
   mutable std::string fText;
   int fDigits;
