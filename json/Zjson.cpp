@@ -146,7 +146,7 @@ JsonValue* JsonValue::CopyNoARefPtr(const JsonValue& v) {
   }
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) {
+bool json_internal::EqualAt(const JsonValue& a, const JsonValue& b, size_t depth) {
   if (a.Type() != b.Type()) return false;
   if (&a == &b) return true;
   switch (a.Type()) {
@@ -157,16 +157,20 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
     case JsonValue::kTypeReal:
       return static_cast<const JsonReal&>(a).IsEqual(static_cast<const JsonReal&>(b));
     case JsonValue::kTypeObject:
-      return static_cast<const JsonObject&>(a).IsEqual(static_cast<const JsonObject&>(b));
+      return static_cast<const JsonObject&>(a).IsEqualAt(static_cast<const JsonObject&>(b),
+                                                         depth + 1);
     case JsonValue::kTypeCompiledObject:
-      return static_cast<const JsonCompiledObject&>(a).IsEqual(
-          static_cast<const JsonCompiledObject&>(b));
+      return static_cast<const JsonCompiledObject&>(a).IsEqualAt(
+          static_cast<const JsonCompiledObject&>(b), depth + 1);
     case JsonValue::kTypeArray:
-      return static_cast<const JsonArray&>(a).IsEqual(static_cast<const JsonArray&>(b));
+      return static_cast<const JsonArray&>(a).IsEqualAt(static_cast<const JsonArray&>(b),
+                                                        depth + 1);
     default:
       return true;  // True, False and Null equal any value of their type
   }
 }
+
+bool operator==(const JsonValue& a, const JsonValue& b) { return json_internal::EqualAt(a, b, 0); }
 
 bool operator!=(const JsonValue& a, const JsonValue& b) { return !(a == b); }
 

@@ -109,6 +109,8 @@ class JsonObject : public JsonValue {
 
   // Same members with equal values; order and order state play no part.
   bool IsEqual(const JsonObject& other) const;
+  // IsEqual of this container as the depth-th of nested ones (the equality walk's step).
+  bool IsEqualAt(const JsonObject& other, size_t depth) const;
 
   void AppendToString(std::string& out) const override;
   // The compact text of this container as the depth-th of nested ones (the writer's step).

@@ -195,6 +195,12 @@ class JsonValue : public JsonUseCounted {
 bool operator==(const JsonValue& a, const JsonValue& b);
 bool operator!=(const JsonValue& a, const JsonValue& b);
 
+namespace json_internal {
+// operator== of two values inside depth nested containers (0 at the top): the step of the
+// containers' equality, which passes the depth down to bound its recursion.
+bool EqualAt(const JsonValue& a, const JsonValue& b, size_t depth);
+}  // namespace json_internal
+
 // Writes "*** Object counters not activated" and a newline to standard output.
 void PrintCounter();
 
