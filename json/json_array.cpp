@@ -39,7 +39,9 @@ JsonArray& JsonArray::operator=(JsonArray&& other) noexcept {
 
 JsonArray::~JsonArray() { ReleaseAll(); }
 
-void JsonArray::ReleaseAll() noexcept { json_internal::TreeRelease::ReleaseChildren(this); }
+void JsonArray::ReleaseAll() noexcept {
+  if (!fValues.empty()) json_internal::TreeRelease::ReleaseChildren(this);
+}
 
 void JsonArray::Grow() {
   // One slot for a single element; room for ten from the second on; then the vector's policy.

@@ -72,7 +72,7 @@ JsonCompiledObject& JsonCompiledObject::operator=(JsonCompiledObject&& other) no
 JsonCompiledObject::~JsonCompiledObject() { ReleaseAll(); }
 
 void JsonCompiledObject::ReleaseAll() noexcept {
-  json_internal::TreeRelease::ReleaseChildren(this);
+  if (!fValues.empty()) json_internal::TreeRelease::ReleaseChildren(this);
   fCountFilled = 0;
 }
 

@@ -4,7 +4,8 @@
 // walks over them (the text writers, the MessagePack encoder, deep copies and equality) need
 // stack in proportion to it. They go through at most ParserContext::kMaxNestingDepth nested
 // containers, the bound the readers apply, and throw NestingTooDeep beyond it; releasing a
-// tree needs no bound (json_internal::ReleaseChildren walks with a loop).
+// tree needs no bound (json_internal::TreeRelease::ReleaseChildren recurses through the first
+// few levels only and loops below them).
 #ifndef HORALUNE_JSON_JSON_NESTING_H_
 #define HORALUNE_JSON_JSON_NESTING_H_
 

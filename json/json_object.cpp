@@ -65,8 +65,7 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
 JsonObject::~JsonObject() { ReleaseAll(); }
 
 void JsonObject::ReleaseAll() noexcept {
-  // Leaves the members popped one by one (their keys destroyed); the map goes next.
-  json_internal::TreeRelease::ReleaseChildren(this);
+  if (!fValuesReleased && !fMembers.empty()) json_internal::TreeRelease::ReleaseChildren(this);
 }
 
 bool JsonObject::HasKey(const std::string& key) const {

@@ -38,15 +38,31 @@ namespace json_internal {
 class TreeRelease {
  public:
   // Releases the slots of a container (one being destroyed, or one being emptied), and with
-  // them the slots of every container whose last reference goes, in a loop that keeps the
-  // way back to the containers above in the slots it went down through: any depth goes
-  // without recursion and without allocating. Leaves the container with no slots.
+  // them the slots of every container whose last reference goes. The containers down to
+  // kRecursionDepth below this one are released by recursion; below that a loop takes over,
+  // which keeps the way back to the containers above in the slots it went down through. So
+  // any depth goes on a bounded stack and without allocating. Leaves the container with no
+  // slots.
   static void ReleaseChildren(JsonValue* container) noexcept;
 
  private:
+  static constexpr size_t kRecursionDepth = 64;
+
+  // Releases the slots of a container that is the depth-th below the one ReleaseChildren
+  // was given (0 for that one), and leaves it without slots.
+  template <class Slots>
+  static void ReleaseSlots(Slots slots, size_t depth) noexcept;
+  // Destroys a container whose last reference went, the depth-th below the one
+  // ReleaseChildren was given, its tree first.
+  static void DestroyContainer(JsonValue* container, size_t depth) noexcept;
+  // ReleaseChildren by the loop alone.
+  static void ReleaseByLoop(JsonValue* container) noexcept;
   template <class Slots>
   static JsonValue* ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept;
   static bool HasSlots(const JsonValue* v) noexcept;
+  // Calls visit with the slot view of a container of any of the three kinds.
+  template <class Visit>
+  static auto WithSlots(JsonValue* container, Visit&& visit);
 };
 }  // namespace json_internal
 
