@@ -131,7 +131,7 @@ void TreeRelease::DestroyContainer(JsonValue* container, size_t depth) noexcept 
   } else {
     ReleaseByLoop(container);
   }
-  delete container;  // its destructor finds no slots
+  delete container;  // its destructor finds nothing to release
 }
 
 void TreeRelease::ReleaseByLoop(JsonValue* container) noexcept {

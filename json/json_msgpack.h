@@ -102,8 +102,8 @@ class BigEndianWriter {
   void SetError() { fOk = false; }
   // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
   // bound; LeaveContainer closes it. A throwing encoding is abandoned with its writer, so
-  // nothing closes what was open then. (A count of the containers still allowed, so that
-  // each is one read-modify-write.)
+  // nothing closes what was open then. The writer counts down the containers still allowed,
+  // so that entering and leaving are one read-modify-write each.
   void EnterContainer() {
     if (--fContainersLeft == 0) json_internal::ThrowNestingTooDeep();
   }

@@ -42,14 +42,15 @@ class TreeRelease {
   // kRecursionDepth below this one are released by recursion; below that a loop takes over,
   // which keeps the way back to the containers above in the slots it went down through. So
   // any depth goes on a bounded stack and without allocating. Leaves the container with no
-  // slots.
+  // slots, or an object with its keys and its values marked released (fValuesReleased), for
+  // its destructor.
   static void ReleaseChildren(JsonValue* container) noexcept;
 
  private:
   static constexpr size_t kRecursionDepth = 64;
 
   // Releases the slots of a container that is the depth-th below the one ReleaseChildren
-  // was given (0 for that one), and leaves it without slots.
+  // was given (0 for that one), leaving it as ReleaseChildren does.
   template <class Slots>
   static void ReleaseSlots(Slots slots, size_t depth) noexcept;
   // Destroys a container whose last reference went, the depth-th below the one
