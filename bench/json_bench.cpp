@@ -5,11 +5,11 @@
 //
 // FOLDER (or the environment variable HORALUNE_BENCH_DATA) holds canada.json,
 // citm_catalog.json and twitter.json. Throughput is reported as bytes per second of input
-// (parse) or output (write). The parse benchmarks also report the memory of the parsed tree:
-// tree_bytes, the heap held by the tree once the input is read (malloc statistics, every
-// allocator included), and new_peak, the peak of bytes held through operator new while
-// parsing (counted by the replaced global operator new below; 0 for libraries that call
-// malloc directly).
+// (parse, equality of two trees read from it, deep copy of one) or output (write). The parse
+// benchmarks also report the memory of the parsed tree: tree_bytes, the heap held by the tree once
+// the input is read (malloc statistics, every allocator included), and new_peak, the peak of bytes
+// held through operator new while parsing (counted by the replaced global operator new below; 0 for
+// libraries that call malloc directly).
 #include <benchmark/benchmark.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -223,6 +223,30 @@ void OwnWrite(benchmark::State& state, const Document* doc) {
   });
 }
 
+// Two trees read from the same text compared in full. One comparison before the loop converts
+// the number texts the reader kept, once, as the other libraries' trees hold converted
+// numbers from the start.
+void OwnEqual(benchmark::State& state, const Document* doc) {
+  JsonAutoRefPtr<JsonValue> a = ParseOwn(doc->text);
+  JsonAutoRefPtr<JsonValue> b = ParseOwn(doc->text);
+  if (!(*a == *b)) state.SkipWithError("trees differ");
+  for (auto _ : state) benchmark::DoNotOptimize(*a == *b);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+// A deep copy of a tree, released again outside the timing.
+void OwnCopy(benchmark::State& state, const Document* doc) {
+  JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
+  for (auto _ : state) {
+    JsonAutoRefPtr<JsonValue> copy = JsonValue::Copy(*v);
+    benchmark::DoNotOptimize(copy.get());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
 void OwnMsgPackEncode(benchmark::State& state, const Document* doc) {
   JsonAutoRefPtr<JsonValue> v = ParseOwn(doc->text);
   std::string out;
@@ -268,6 +292,27 @@ void RapidParse(benchmark::State& state, const Document* doc) {
   ReportMemory(state, [&] { return ParseRapid(doc->text); });
 }
 
+void RapidEqual(benchmark::State& state, const Document* doc) {
+  auto a = ParseRapid(doc->text);
+  auto b = ParseRapid(doc->text);
+  if (!(*a == *b)) state.SkipWithError("trees differ");
+  for (auto _ : state) benchmark::DoNotOptimize(*a == *b);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+void RapidCopy(benchmark::State& state, const Document* doc) {
+  auto d = ParseRapid(doc->text);
+  for (auto _ : state) {
+    auto copy = std::make_unique<rapidjson::Document>();
+    copy->CopyFrom(*d, copy->GetAllocator());
+    benchmark::DoNotOptimize(copy.get());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
 void RapidWrite(benchmark::State& state, const Document* doc) {
   auto d = ParseRapid(doc->text);
   TimeWrites(state, [&] {
@@ -288,6 +333,26 @@ void NlohmannParse(benchmark::State& state, const Document* doc) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
   ReportMemory(state, [&] { return nlohmann::json::parse(doc->text); });
+}
+
+void NlohmannEqual(benchmark::State& state, const Document* doc) {
+  const nlohmann::json a = nlohmann::json::parse(doc->text);
+  const nlohmann::json b = nlohmann::json::parse(doc->text);
+  if (!(a == b)) state.SkipWithError("trees differ");
+  for (auto _ : state) benchmark::DoNotOptimize(a == b);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+void NlohmannCopy(benchmark::State& state, const Document* doc) {
+  const nlohmann::json j = nlohmann::json::parse(doc->text);
+  for (auto _ : state) {
+    auto copy = std::make_unique<nlohmann::json>(j);
+    benchmark::DoNotOptimize(copy.get());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
 }
 
 void NlohmannWrite(benchmark::State& state, const Document* doc) {
@@ -414,6 +479,20 @@ int main(int argc, char** argv) {
 #endif
 #ifdef HORALUNE_BENCH_JSONCPP
   Register("Write/JsonCpp", JsonCppWrite);
+#endif
+  Register("Equal/Horalune", OwnEqual);
+#ifdef HORALUNE_BENCH_RAPIDJSON
+  Register("Equal/RapidJSON", RapidEqual);
+#endif
+#ifdef HORALUNE_BENCH_NLOHMANN
+  Register("Equal/nlohmann", NlohmannEqual);
+#endif
+  Register("Copy/Horalune", OwnCopy);
+#ifdef HORALUNE_BENCH_RAPIDJSON
+  Register("Copy/RapidJSON", RapidCopy);
+#endif
+#ifdef HORALUNE_BENCH_NLOHMANN
+  Register("Copy/nlohmann", NlohmannCopy);
 #endif
   Register("MsgPackEncode/Horalune", OwnMsgPackEncode);
   Register("MsgPackDecode/Horalune", OwnMsgPackDecode);

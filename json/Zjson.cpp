@@ -15,26 +15,54 @@ void PrintCounter() {
 
 namespace {
 
-// The slots of the three kinds of container as the release loop sees them: a count, slot i
-// and dropping the last slot.
+// The slots of the three kinds of container as the release sees them: a count, slot i,
+// dropping the last slot and dropping them all.
 template <class Vector>
 struct VectorSlots {
   Vector& values;
   size_t Size() const { return values.size(); }
   JsonValue*& Slot(size_t i) const { return values[i]; }
   void PopBack() const { values.pop_back(); }
+  void Clear() const { values.clear(); }
 };
 
 struct MemberSlots {
   JsonMemberMap& members;
+  bool& valuesReleased;
   size_t Size() const { return members.size(); }
   JsonValue*& Slot(size_t i) const { return members.begin()[i].second.second; }
   void PopBack() const { members.PopBackUnindexed(); }
+  // The keys stay for the map's destructor.
+  void Clear() const { valuesReleased = true; }
 };
+
+bool IsContainer(const JsonValue* v) {
+  return v->Type() == JsonValue::kTypeObject || v->Type() == JsonValue::kTypeArray ||
+         v->Type() == JsonValue::kTypeCompiledObject;
+}
+
+// Releasing reads each value, which in a large tree has mostly left the cache: the loads of
+// the next few are started ahead (a prefetch of a null slot is harmless), so that their
+// misses overlap instead of coming one after another.
+constexpr size_t kPrefetchAhead = 4;
 
 }  // namespace
 
 namespace json_internal {
+
+template <class Visit>
+auto TreeRelease::WithSlots(JsonValue* c, Visit&& visit) {
+  switch (c->Type()) {
+    case JsonValue::kTypeArray:
+      return visit(VectorSlots<decltype(JsonArray::fValues)>{static_cast<JsonArray*>(c)->fValues});
+    case JsonValue::kTypeObject:
+      return visit(MemberSlots{static_cast<JsonObject*>(c)->fMembers,
+                               static_cast<JsonObject*>(c)->fValuesReleased});
+    default:
+      return visit(VectorSlots<decltype(JsonCompiledObject::fValues)>{
+          static_cast<JsonCompiledObject*>(c)->fValues});
+  }
+}
 
 bool TreeRelease::HasSlots(const JsonValue* v) noexcept {
   switch (v->Type()) {
@@ -55,10 +83,7 @@ bool TreeRelease::HasSlots(const JsonValue* v) noexcept {
 // slot went.
 template <class Slots>
 JsonValue* TreeRelease::ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept {
-  // Releasing reads each value, which in a large tree has mostly left the cache: the loads of
-  // the next few are started ahead (a prefetch of a null slot is harmless), so that their
-  // misses overlap instead of coming one after another.
-  constexpr size_t kAhead = 4;
+  constexpr size_t kAhead = kPrefetchAhead;
   size_t n = slots.Size();
   for (size_t k = 1; k <= kAhead && k <= n; ++k) __builtin_prefetch(slots.Slot(n - k));
   for (; n > 0; --n) {
@@ -78,26 +103,45 @@ JsonValue* TreeRelease::ReleaseFromBack(const Slots& slots, JsonValue* link) noe
 }
 
 void TreeRelease::ReleaseChildren(JsonValue* container) noexcept {
-  // Calls visit with the slot view of a container of any of the three kinds.
-  const auto withSlots = [](JsonValue* c, auto&& visit) {
-    switch (c->Type()) {
-      case JsonValue::kTypeArray:
-        return visit(
-            VectorSlots<decltype(JsonArray::fValues)>{static_cast<JsonArray*>(c)->fValues});
-      case JsonValue::kTypeObject:
-        return visit(MemberSlots{static_cast<JsonObject*>(c)->fMembers});
-      default:
-        return visit(VectorSlots<decltype(JsonCompiledObject::fValues)>{
-            static_cast<JsonCompiledObject*>(c)->fValues});
+  WithSlots(container, [](const auto& slots) { ReleaseSlots(slots, 0); });
+}
+
+template <class Slots>
+__attribute__((always_inline)) inline void TreeRelease::ReleaseSlots(Slots slots,
+                                                                     size_t depth) noexcept {
+  const size_t n = slots.Size();
+  for (size_t i = 0; i < n && i < kPrefetchAhead; ++i) __builtin_prefetch(slots.Slot(i));
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(slots.Slot(i + kPrefetchAhead));
+    JsonValue* v = slots.Slot(i);
+    if (v && v->DropReference()) {
+      if (__builtin_expect(IsContainer(v), 0)) {
+        DestroyContainer(v, depth + 1);
+      } else {
+        delete v;
+      }
     }
-  };
+  }
+  slots.Clear();
+}
+
+void TreeRelease::DestroyContainer(JsonValue* container, size_t depth) noexcept {
+  if (depth < kRecursionDepth) {
+    WithSlots(container, [depth](const auto& slots) { ReleaseSlots(slots, depth); });
+  } else {
+    ReleaseByLoop(container);
+  }
+  delete container;  // its destructor finds nothing to release
+}
+
+void TreeRelease::ReleaseByLoop(JsonValue* container) noexcept {
   // The container being emptied, and the one it was reached from (null at the top): each
   // container below the top keeps the one above it in the slot the loop went down through.
   JsonValue* current = container;
   JsonValue* above = nullptr;
   for (;;) {
     JsonValue* below =
-        withSlots(current, [above](const auto& slots) { return ReleaseFromBack(slots, above); });
+        WithSlots(current, [above](const auto& slots) { return ReleaseFromBack(slots, above); });
     if (below) {
       above = current;
       current = below;
@@ -108,7 +152,7 @@ void TreeRelease::ReleaseChildren(JsonValue* container) noexcept {
     // that led down, and destroy current (its destructor finds nothing to release).
     JsonValue* done = current;
     current = above;
-    above = withSlots(current, [](const auto& slots) {
+    above = WithSlots(current, [](const auto& slots) {
       JsonValue* link = slots.Slot(slots.Size() - 1);
       slots.PopBack();
       return link;
@@ -146,7 +190,7 @@ JsonValue* JsonValue::CopyNoARefPtr(const JsonValue& v) {
   }
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) {
+bool json_internal::EqualAt(const JsonValue& a, const JsonValue& b, size_t depth) {
   if (a.Type() != b.Type()) return false;
   if (&a == &b) return true;
   switch (a.Type()) {
@@ -157,16 +201,20 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
     case JsonValue::kTypeReal:
       return static_cast<const JsonReal&>(a).IsEqual(static_cast<const JsonReal&>(b));
     case JsonValue::kTypeObject:
-      return static_cast<const JsonObject&>(a).IsEqual(static_cast<const JsonObject&>(b));
+      return static_cast<const JsonObject&>(a).IsEqualAt(static_cast<const JsonObject&>(b),
+                                                         depth + 1);
     case JsonValue::kTypeCompiledObject:
-      return static_cast<const JsonCompiledObject&>(a).IsEqual(
-          static_cast<const JsonCompiledObject&>(b));
+      return static_cast<const JsonCompiledObject&>(a).IsEqualAt(
+          static_cast<const JsonCompiledObject&>(b), depth + 1);
     case JsonValue::kTypeArray:
-      return static_cast<const JsonArray&>(a).IsEqual(static_cast<const JsonArray&>(b));
+      return static_cast<const JsonArray&>(a).IsEqualAt(static_cast<const JsonArray&>(b),
+                                                        depth + 1);
     default:
       return true;  // True, False and Null equal any value of their type
   }
 }
+
+bool operator==(const JsonValue& a, const JsonValue& b) { return json_internal::EqualAt(a, b, 0); }
 
 bool operator!=(const JsonValue& a, const JsonValue& b) { return !(a == b); }
 

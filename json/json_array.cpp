@@ -39,7 +39,9 @@ JsonArray& JsonArray::operator=(JsonArray&& other) noexcept {
 
 JsonArray::~JsonArray() { ReleaseAll(); }
 
-void JsonArray::ReleaseAll() noexcept { json_internal::TreeRelease::ReleaseChildren(this); }
+void JsonArray::ReleaseAll() noexcept {
+  if (!fValues.empty()) json_internal::TreeRelease::ReleaseChildren(this);
+}
 
 void JsonArray::Grow() {
   // One slot for a single element; room for ten from the second on; then the vector's policy.
@@ -221,15 +223,17 @@ bool JsonArray::ForEachWithUserData(
   return ok;
 }
 
-bool JsonArray::IsEqual(const JsonArray& other) const {
+bool JsonArray::IsEqual(const JsonArray& other) const { return IsEqualAt(other, 1); }
+
+bool JsonArray::IsEqualAt(const JsonArray& other, size_t depth) const {
   if (fValues.size() != other.fValues.size()) return false;
-  json_internal::WalkDepthGuard depth;
+  json_internal::CheckWalkDepth(depth);
   for (size_t i = 0; i < fValues.size(); ++i) {
     const JsonValue* a = fValues[i];
     const JsonValue* b = other.fValues[i];
     if (!a || !b) {
       if (a != b) return false;
-    } else if (*a != *b) {
+    } else if (!json_internal::EqualAt(*a, *b, depth)) {
       return false;
     }
   }

@@ -82,6 +82,8 @@ class JsonArray : public JsonValue {
 
   // Same size and, index by index, equal values.
   bool IsEqual(const JsonArray& other) const;
+  // IsEqual of this container as the depth-th of nested ones (the equality walk's step).
+  bool IsEqualAt(const JsonArray& other, size_t depth) const;
 
   void AppendToString(std::string& out) const override;
   // The compact text of this container as the depth-th of nested ones (the writer's step).

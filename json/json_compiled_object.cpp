@@ -72,7 +72,7 @@ JsonCompiledObject& JsonCompiledObject::operator=(JsonCompiledObject&& other) no
 JsonCompiledObject::~JsonCompiledObject() { ReleaseAll(); }
 
 void JsonCompiledObject::ReleaseAll() noexcept {
-  json_internal::TreeRelease::ReleaseChildren(this);
+  if (!fValues.empty()) json_internal::TreeRelease::ReleaseChildren(this);
   fCountFilled = 0;
 }
 
@@ -223,14 +223,18 @@ void JsonCompiledObject::ForEach(
 }
 
 bool JsonCompiledObject::IsEqual(const JsonCompiledObject& other) const {
+  return IsEqualAt(other, 1);
+}
+
+bool JsonCompiledObject::IsEqualAt(const JsonCompiledObject& other, size_t depth) const {
   if (fContext != other.fContext || fValues.size() != other.fValues.size()) return false;
-  json_internal::WalkDepthGuard depth;
+  json_internal::CheckWalkDepth(depth);
   for (size_t i = 0; i < fValues.size(); ++i) {
     const JsonValue* a = fValues[i];
     const JsonValue* b = other.fValues[i];
     if (!a || !b) {
       if (a != b) return false;
-    } else if (*a != *b) {
+    } else if (!json_internal::EqualAt(*a, *b, depth)) {
       return false;
     }
   }

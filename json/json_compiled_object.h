@@ -119,6 +119,8 @@ class JsonCompiledObject : public JsonValue {
 
   // Same schema object, same slot count, equal values slot by slot.
   bool IsEqual(const JsonCompiledObject& other) const;
+  // IsEqual of this container as the depth-th of nested ones (the equality walk's step).
+  bool IsEqualAt(const JsonCompiledObject& other, size_t depth) const;
 
   void AppendToString(std::string& out) const override;
   // The compact text of this container as the depth-th of nested ones (the writer's step).

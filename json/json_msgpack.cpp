@@ -125,6 +125,11 @@ namespace {
 using json_internal::Fail;
 using json_internal::NestingGuard;
 
+// Fails the encoding of a container too large for its header. Out of line: inlined, it lets
+// the compiler carry the writer's container count across this path, and the common path
+// then pays for the count in plain loads and stores instead of one update each way.
+__attribute__((noinline, cold)) void RefuseLength(BigEndianWriter* w) { w->SetError(); }
+
 // The smallest header of a container of n entries: fix form (fixBase + n below 16), then the
 // 16 and 32-bit forms. False (encoding failed) for 2^32 entries or more.
 inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char fixBase,
@@ -136,7 +141,7 @@ inline bool WriteContainerHeader(BigEndianWriter* w, uint64_t n, unsigned char f
   } else if (n < 4294967296ULL) {
     w->Write8_32(code32, static_cast<unsigned int>(n));
   } else {
-    w->SetError();
+    RefuseLength(w);
     return false;
   }
   return true;

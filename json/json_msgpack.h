@@ -102,12 +102,12 @@ class BigEndianWriter {
   void SetError() { fOk = false; }
   // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
   // bound; LeaveContainer closes it. A throwing encoding is abandoned with its writer, so
-  // nothing closes what was open then.
+  // nothing closes what was open then. The writer counts down the containers still allowed,
+  // so that entering and leaving are one read-modify-write each.
   void EnterContainer() {
-    if (fDepth >= json_internal::kMaxWalkDepth) json_internal::ThrowNestingTooDeep();
-    ++fDepth;
+    if (--fContainersLeft == 0) json_internal::ThrowNestingTooDeep();
   }
-  void LeaveContainer() { --fDepth; }
+  void LeaveContainer() { ++fContainersLeft; }
   // Moves everything written so far to the target (when no error) and returns whether the
   // encoding is sound. May be called more than once.
   bool Finish();
@@ -120,7 +120,7 @@ class BigEndianWriter {
   char* fStart;
   size_t fCapacity;
   uint64_t fChunkBytes;
-  size_t fDepth = 0;
+  size_t fContainersLeft = json_internal::kMaxWalkDepth + 1;
   bool fOk;
 };
 

@@ -4,7 +4,8 @@
 // walks over them (the text writers, the MessagePack encoder, deep copies and equality) need
 // stack in proportion to it. They go through at most ParserContext::kMaxNestingDepth nested
 // containers, the bound the readers apply, and throw NestingTooDeep beyond it; releasing a
-// tree needs no bound (json_internal::ReleaseChildren walks with a loop).
+// tree needs no bound (json_internal::TreeRelease::ReleaseChildren recurses through the first
+// few levels only and loops below them).
 #ifndef HORALUNE_JSON_JSON_NESTING_H_
 #define HORALUNE_JSON_JSON_NESTING_H_
 
@@ -28,8 +29,14 @@ class NestingTooDeep : public std::runtime_error {
 
 [[noreturn]] void ThrowNestingTooDeep();
 
-// The containers open in this thread's copy or comparison walk, whose recursion (through the
-// copy constructors and operator==) passes no depth along.
+// The bound of a walk that passes its depth down: throws NestingTooDeep when the container it
+// enters is the depth-th of nested ones (itself included) and depth is beyond kMaxWalkDepth.
+inline void CheckWalkDepth(size_t depth) {
+  if (__builtin_expect(depth > kMaxWalkDepth, 0)) ThrowNestingTooDeep();
+}
+
+// The containers open in this thread's deep copy, whose recursion through the copy
+// constructors has no room to pass a depth down.
 inline thread_local size_t tWalkDepth = 0;
 
 // Counts one more open container for as long as it lives; throws NestingTooDeep (counting

@@ -65,8 +65,7 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
 JsonObject::~JsonObject() { ReleaseAll(); }
 
 void JsonObject::ReleaseAll() noexcept {
-  // Leaves the members popped one by one (their keys destroyed); the map goes next.
-  json_internal::TreeRelease::ReleaseChildren(this);
+  if (!fValuesReleased && !fMembers.empty()) json_internal::TreeRelease::ReleaseChildren(this);
 }
 
 bool JsonObject::HasKey(const std::string& key) const {
@@ -339,9 +338,11 @@ ObjectStepper JsonObject::StartTraversal() {
   return s;
 }
 
-bool JsonObject::IsEqual(const JsonObject& other) const {
+bool JsonObject::IsEqual(const JsonObject& other) const { return IsEqualAt(other, 1); }
+
+bool JsonObject::IsEqualAt(const JsonObject& other, size_t depth) const {
   if (fMembers.size() != other.fMembers.size()) return false;
-  json_internal::WalkDepthGuard depth;
+  json_internal::CheckWalkDepth(depth);
   for (const auto& member : fMembers) {
     auto it = other.fMembers.find(member.first);
     if (it == other.fMembers.end()) return false;
@@ -349,7 +350,7 @@ bool JsonObject::IsEqual(const JsonObject& other) const {
     const JsonValue* b = it->second.second;
     if (!a || !b) {
       if (a != b) return false;
-    } else if (*a != *b) {
+    } else if (!json_internal::EqualAt(*a, *b, depth)) {
       return false;
     }
   }

@@ -109,6 +109,8 @@ class JsonObject : public JsonValue {
 
   // Same members with equal values; order and order state play no part.
   bool IsEqual(const JsonObject& other) const;
+  // IsEqual of this container as the depth-th of nested ones (the equality walk's step).
+  bool IsEqualAt(const JsonObject& other, size_t depth) const;
 
   void AppendToString(std::string& out) const override;
   // The compact text of this container as the depth-th of nested ones (the writer's step).
@@ -148,6 +150,9 @@ class JsonObject : public JsonValue {
 
   MemberMap fMembers;
   bool fKeepOrder;
+  // Set by the tree release when it has released the values of an object it is destroying:
+  // the keys go with the map, and the destructor has nothing left to release.
+  bool fValuesReleased = false;
   uint64_t fNextIndex;
   // The members' positions indexed by insertion index, for a stepper in insertion order;
   // made by the first StartTraversal that needs it, so other objects carry only the pointer.

@@ -38,15 +38,32 @@ namespace json_internal {
 class TreeRelease {
  public:
   // Releases the slots of a container (one being destroyed, or one being emptied), and with
-  // them the slots of every container whose last reference goes, in a loop that keeps the
-  // way back to the containers above in the slots it went down through: any depth goes
-  // without recursion and without allocating. Leaves the container with no slots.
+  // them the slots of every container whose last reference goes. The containers down to
+  // kRecursionDepth below this one are released by recursion; below that a loop takes over,
+  // which keeps the way back to the containers above in the slots it went down through. So
+  // any depth goes on a bounded stack and without allocating. Leaves the container with no
+  // slots, or an object with its keys and its values marked released (fValuesReleased), for
+  // its destructor.
   static void ReleaseChildren(JsonValue* container) noexcept;
 
  private:
+  static constexpr size_t kRecursionDepth = 64;
+
+  // Releases the slots of a container that is the depth-th below the one ReleaseChildren
+  // was given (0 for that one), leaving it as ReleaseChildren does.
+  template <class Slots>
+  static void ReleaseSlots(Slots slots, size_t depth) noexcept;
+  // Destroys a container whose last reference went, the depth-th below the one
+  // ReleaseChildren was given, its tree first.
+  static void DestroyContainer(JsonValue* container, size_t depth) noexcept;
+  // ReleaseChildren by the loop alone.
+  static void ReleaseByLoop(JsonValue* container) noexcept;
   template <class Slots>
   static JsonValue* ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept;
   static bool HasSlots(const JsonValue* v) noexcept;
+  // Calls visit with the slot view of a container of any of the three kinds.
+  template <class Visit>
+  static auto WithSlots(JsonValue* container, Visit&& visit);
 };
 }  // namespace json_internal
 
@@ -195,6 +212,12 @@ class JsonValue : public JsonUseCounted {
 bool operator==(const JsonValue& a, const JsonValue& b);
 bool operator!=(const JsonValue& a, const JsonValue& b);
 
+namespace json_internal {
+// operator== of two values inside depth nested containers (0 at the top): the step of the
+// containers' equality, which passes the depth down to bound its recursion.
+bool EqualAt(const JsonValue& a, const JsonValue& b, size_t depth);
+}  // namespace json_internal
+
 // Writes "*** Object counters not activated" and a newline to standard output.
 void PrintCounter();
 
@@ -280,9 +303,21 @@ class JsonReal : public JsonValue {
   static double StrToDouble(const std::string& text);
 
   void AppendToString(std::string& out) const override;
+  // What AppendToString appends, inline for the writer's container loops: the kept text as
+  // it stands, or the text of the value.
+  void AppendText(std::string& out) const {
+    if (!fText.empty()) {
+      out.append(fText);
+    } else {
+      AppendValueText(out);
+    }
+  }
   void AppendToMsgPack(BigEndianWriter* writer) const override;
 
  private:
+  // The text of the value, for a real without kept text.
+  void AppendValueText(std::string& out) const;
+
   mutable double fValue;
   mutable std::string fText;
   int fDigits;

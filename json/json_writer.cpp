@@ -157,7 +157,7 @@ __attribute__((always_inline)) inline void AppendDirect(const JsonValue& v, std:
       static_cast<const JsonString&>(v).JsonString::AppendToString(out);
       return;
     case JsonValue::kTypeReal:
-      static_cast<const JsonReal&>(v).JsonReal::AppendToString(out);
+      static_cast<const JsonReal&>(v).AppendText(out);
       return;
     case JsonValue::kTypeObject:
       static_cast<const JsonObject&>(v).AppendCompact(out, depth + 1);
@@ -393,12 +393,12 @@ struct CompiledSlots {
   const std::string& Key(size_t i) const { return context->KeyName(i); }
 };
 
-// Beyond the depth-th of nested containers only scalars may follow: the gathering block
-// writes an empty container without a call of its own, so the last container the bound
-// allows checks its slots for one. Throws NestingTooDeep.
+// The depth-th of nested containers at or beyond the bound: beyond it only scalars may
+// follow, and the gathering block writes an empty container without a call of its own, so
+// the last container the bound allows checks its slots for one. Throws NestingTooDeep.
 template <class Slots>
-void CheckNesting(const Slots& slots, size_t n, size_t depth) {
-  if (depth < json_internal::kMaxWalkDepth) return;
+__attribute__((noinline, cold)) void CheckNestingAtBound(const Slots& slots, size_t n,
+                                                         size_t depth) {
   bool holdsContainer = depth > json_internal::kMaxWalkDepth;
   for (size_t i = 0; i < n && !holdsContainer; ++i) {
     const JsonValue* v = slots.Value(i);
@@ -407,6 +407,15 @@ void CheckNesting(const Slots& slots, size_t n, size_t depth) {
               v->Type() == JsonValue::kTypeCompiledObject);
   }
   if (holdsContainer) json_internal::ThrowNestingTooDeep();
+}
+
+// The bound's test of the depth-th of nested containers, once per container: a compare
+// inline, the slots looked at only at the bound.
+template <class Slots>
+inline void CheckNesting(const Slots& slots, size_t n, size_t depth) {
+  if (__builtin_expect(depth >= json_internal::kMaxWalkDepth, 0)) {
+    CheckNestingAtBound(slots, n, depth);
+  }
 }
 
 // A container at level is the (level + 1)-th of nested ones: throws NestingTooDeep beyond the
@@ -443,9 +452,11 @@ __attribute__((noinline)) size_t AppendRun(const Slots& slots, size_t i, size_t 
 }
 
 // The compact text of the slots [0, n) of the depth-th of nested containers in this order,
-// without the brackets.
+// without the brackets. Inlined into each container's AppendCompact, so that the write of a
+// container is one call.
 template <class Slots>
-void AppendSlots(const Slots& slots, size_t n, std::string& out, size_t depth) {
+__attribute__((always_inline)) inline void AppendSlots(const Slots& slots, size_t n,
+                                                       std::string& out, size_t depth) {
   CheckNesting(slots, n, depth);
   for (size_t i = 0; i < n && i < kPrefetchAhead; ++i) PrefetchValue(slots.Value(i));
   bool first = true;
@@ -539,13 +550,9 @@ void JsonInteger::AppendToString(std::string& out) const {
   }
 }
 
-void JsonReal::AppendToString(std::string& out) const {
-  if (!fText.empty()) {
-    out.append(fText);
-  } else {
-    AppendReal(out, fValue, fDigits);
-  }
-}
+void JsonReal::AppendToString(std::string& out) const { AppendText(out); }
+
+void JsonReal::AppendValueText(std::string& out) const { AppendReal(out, fValue, fDigits); }
 
 void JsonTrue::AppendToString(std::string& out) const { out.append("true", 4); }
 void JsonFalse::AppendToString(std::string& out) const { out.append("false", 5); }
