@@ -167,23 +167,25 @@ JsonAutoRefPtr<JsonValue> JsonValue::Copy(const JsonValue& v) {
   return JsonAutoRefPtr<JsonValue>(CopyNoARefPtr(v));
 }
 
-JsonValue* JsonValue::CopyNoARefPtr(const JsonValue& v) {
-  switch (v.fType) {
-    case kTypeString:
+JsonValue* JsonValue::CopyNoARefPtr(const JsonValue& v) { return json_internal::CopyAt(v, 0); }
+
+JsonValue* json_internal::CopyAt(const JsonValue& v, size_t depth) {
+  switch (v.Type()) {
+    case JsonValue::kTypeString:
       return new JsonString(static_cast<const JsonString&>(v));
-    case kTypeInteger:
+    case JsonValue::kTypeInteger:
       return new JsonInteger(static_cast<const JsonInteger&>(v));
-    case kTypeReal:
+    case JsonValue::kTypeReal:
       return new JsonReal(static_cast<const JsonReal&>(v));
-    case kTypeObject:
-      return new JsonObject(static_cast<const JsonObject&>(v));
-    case kTypeCompiledObject:
-      return new JsonCompiledObject(static_cast<const JsonCompiledObject&>(v));
-    case kTypeArray:
-      return new JsonArray(static_cast<const JsonArray&>(v));
-    case kTypeTrue:
+    case JsonValue::kTypeObject:
+      return new JsonObject(static_cast<const JsonObject&>(v), depth + 1);
+    case JsonValue::kTypeCompiledObject:
+      return new JsonCompiledObject(static_cast<const JsonCompiledObject&>(v), depth + 1);
+    case JsonValue::kTypeArray:
+      return new JsonArray(static_cast<const JsonArray&>(v), depth + 1);
+    case JsonValue::kTypeTrue:
       return new JsonTrue;
-    case kTypeFalse:
+    case JsonValue::kTypeFalse:
       return new JsonFalse;
     default:
       return new JsonNull;

@@ -6,11 +6,13 @@
 #include "json_nesting.h"
 #include "json_object.h"
 
-JsonArray::JsonArray(const JsonArray& other) : JsonValue(other) {
-  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
+JsonArray::JsonArray(const JsonArray& other, size_t depth) : JsonValue(other) {
+  json_internal::CheckWalkDepth(depth);  // a tree nested too deep throws before copying
   fValues.reserve(other.fValues.size());
   try {
-    for (const JsonValue* v : other.fValues) fValues.push_back(v ? CopyNoARefPtr(*v) : nullptr);
+    for (const JsonValue* v : other.fValues) {
+      fValues.push_back(v ? json_internal::CopyAt(*v, depth) : nullptr);
+    }
   } catch (...) {
     ReleaseAll();
     throw;

@@ -32,13 +32,13 @@ JsonCompiledObject::JsonCompiledObject(const JsonCompiledObjectContext* context)
       fCountFilled(0),
       fValues(context ? context->KeyCount() : 0, nullptr) {}
 
-JsonCompiledObject::JsonCompiledObject(const JsonCompiledObject& other)
+JsonCompiledObject::JsonCompiledObject(const JsonCompiledObject& other, size_t depth)
     : JsonValue(other), fContext(other.fContext), fCountFilled(0) {
-  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
+  json_internal::CheckWalkDepth(depth);  // a tree nested too deep throws before copying
   fValues.reserve(other.fValues.size());
   try {
     for (const JsonValue* v : other.fValues) {
-      fValues.push_back(v ? CopyNoARefPtr(*v) : nullptr);
+      fValues.push_back(v ? json_internal::CopyAt(*v, depth) : nullptr);
       if (v) ++fCountFilled;
     }
   } catch (...) {

@@ -67,7 +67,9 @@ class JsonCompiledObject : public JsonValue {
   // One empty slot per key of the schema (none without a schema, which may be null).
   explicit JsonCompiledObject(const JsonCompiledObjectContext* context);
   // Deep copy on the same schema.
-  JsonCompiledObject(const JsonCompiledObject& other);
+  JsonCompiledObject(const JsonCompiledObject& other) : JsonCompiledObject(other, 1) {}
+  // The deep copy of other as the depth-th of nested containers (the copy walk's step).
+  JsonCompiledObject(const JsonCompiledObject& other, size_t depth);
   // Both assignments build the new slots before releasing the old ones.
   JsonCompiledObject& operator=(const JsonCompiledObject& other);
   JsonCompiledObject& operator=(JsonCompiledObject&& other) noexcept;

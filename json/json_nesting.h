@@ -35,23 +35,6 @@ inline void CheckWalkDepth(size_t depth) {
   if (__builtin_expect(depth > kMaxWalkDepth, 0)) ThrowNestingTooDeep();
 }
 
-// The containers open in this thread's deep copy, whose recursion through the copy
-// constructors has no room to pass a depth down.
-inline thread_local size_t tWalkDepth = 0;
-
-// Counts one more open container for as long as it lives; throws NestingTooDeep (counting
-// nothing) beyond the bound.
-class WalkDepthGuard {
- public:
-  WalkDepthGuard() {
-    if (tWalkDepth >= kMaxWalkDepth) ThrowNestingTooDeep();
-    ++tWalkDepth;
-  }
-  ~WalkDepthGuard() { --tWalkDepth; }
-  WalkDepthGuard(const WalkDepthGuard&) = delete;
-  WalkDepthGuard& operator=(const WalkDepthGuard&) = delete;
-};
-
 }  // namespace json_internal
 
 #endif  // HORALUNE_JSON_JSON_NESTING_H_

@@ -50,8 +50,9 @@ class Counted : public Base {
 };
 
 // The keys of the containers of MixedChain, also the slots of its compiled objects: the link
-// down is the middle one.
-constexpr const char* kChainKeys[] = {"first", "next", "last"};
+// down is neither the first nor the last.
+constexpr const char* kChainKeys[] = {"first", "next", "beside", "last"};
+enum ChainSlot : size_t { kFirst, kNext, kBeside, kLast };
 
 // Adds v (adopted) to container at position slot of kChainKeys: an array element (in order),
 // an object member or a compiled slot.
@@ -88,9 +89,9 @@ JsonValue* Scalar(size_t n) {
 }
 
 // n counted containers, the kinds taking turns (array, object, compiled object on a schema
-// with kChainKeys), each holding a scalar, the next container and another scalar, in this
-// order (the innermost holds the two scalars only). Each entry k of made (when given) gets
-// the values made at levels [0, k).
+// with kChainKeys), each holding a scalar, the next container, an array holding a scalar and
+// another scalar, in this order (the innermost holds no next container). Each entry k of made
+// (when given) gets the values made at levels [0, k).
 JsonAutoRefPtr<JsonValue> MixedChain(size_t n, const JsonCompiledObjectContext& schema,
                                      std::map<size_t, Tally>* made) {
   auto make = [&](size_t level) -> JsonValue* {
@@ -107,17 +108,23 @@ JsonAutoRefPtr<JsonValue> MixedChain(size_t n, const JsonCompiledObjectContext& 
   JsonValue* current = root.get();
   for (size_t level = 0; level < n; ++level) {
     JsonValue* next = level + 1 < n ? make(level + 1) : nullptr;
-    JsonValue* first = Scalar(2 * level);
-    JsonValue* last = Scalar(2 * level + 1);
+    JsonValue* first = Scalar(3 * level);
+    JsonValue* besideScalar = Scalar(3 * level + 1);
+    JsonValue* last = Scalar(3 * level + 2);
+    JsonValue* beside = new Counted<JsonArray>;
     if (made) {
       for (auto& [below, tally] : *made) {
         if (level >= below) continue;
-        for (const JsonValue* v : {current, first, last}) ++tally.count[v->Type()];
+        for (const JsonValue* v : {current, first, beside, besideScalar, last}) {
+          ++tally.count[v->Type()];
+        }
       }
     }
-    Put(current, first, 0);
-    if (next) Put(current, next, 1);
-    Put(current, last, 2);
+    Put(beside, besideScalar, kFirst);
+    Put(current, first, kFirst);
+    if (next) Put(current, next, kNext);
+    Put(current, beside, kBeside);
+    Put(current, last, kLast);
     current = next;
   }
   return root;
@@ -190,28 +197,38 @@ void ExpectEveryWalkRefuses(const JsonValue& v, const JsonValue& twin) {
 TEST(JsonNesting, AMillionLevelsAreRefusedByTheWalksAndReleasedOnASmallStack) {
   OnHostStack([] {
     const ChainSchema schema;
-    // A node shared with the outside stays when the chain goes, and keeps its own subtree.
-    constexpr size_t kKeptLevel = 300000;
-    std::map<size_t, Tally> made = {{kKeptLevel, {}}, {kMillion, {}}};
+    // Two nodes shared with the outside, one near the top and one far below it, stay when the
+    // chain goes, and keep their own subtrees.
+    constexpr size_t kNearLevel = 10;
+    constexpr size_t kFarLevel = 300000;
+    std::map<size_t, Tally> made = {{kNearLevel, {}}, {kFarLevel, {}}, {kMillion, {}}};
     JsonAutoRefPtr<JsonValue> chain = MixedChain(kMillion, schema, &made);
     JsonAutoRefPtr<JsonValue> twin = MixedChain(kMillion, schema, nullptr);
     ExpectEveryWalkRefuses(*chain, *twin);
-    EXPECT_EQ(json_internal::tWalkDepth, 0u);  // the refused walks closed what they opened
 
+    JsonAutoRefPtr<JsonValue> near;
+    JsonAutoRefPtr<JsonValue> far;
     JsonValue* level = chain.get();
-    for (size_t i = 0; i < kKeptLevel; ++i) {
+    for (size_t i = 0; i < kFarLevel; ++i) {
+      if (i == kNearLevel) {
+        level->AddRef();
+        near.reset(level);
+      }
       level = level->GetSubNode(level->Type() == JsonValue::kTypeArray ? "1" : "next");
     }
     level->AddRef();
-    JsonAutoRefPtr<JsonValue> kept(level);
+    far.reset(level);
 
     gDestroyed = Tally();
     chain.reset();
-    EXPECT_EQ(gDestroyed, made[kKeptLevel]);
-    EXPECT_EQ(kept->UseCount(), 1);
-    kept.reset();
+    EXPECT_EQ(gDestroyed, made[kNearLevel]);
+    EXPECT_EQ(near->UseCount(), 1);
+    near.reset();
+    EXPECT_EQ(gDestroyed, made[kFarLevel]);
+    EXPECT_EQ(far->UseCount(), 1);
+    far.reset();
     EXPECT_EQ(gDestroyed, made[kMillion]);
-    twin.reset();
+    twin.reset();  // alone
     Tally both = made[kMillion];
     both.Add(made[kMillion]);
     EXPECT_EQ(gDestroyed, both);

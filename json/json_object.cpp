@@ -12,13 +12,13 @@ static_assert(sizeof(void*) != 8 || sizeof(JsonObject) <= 64, "JsonObject outgre
 JsonObject::JsonObject(bool keepOrder)
     : JsonValue(kTypeObject), fKeepOrder(keepOrder), fNextIndex(0) {}
 
-JsonObject::JsonObject(const JsonObject& other)
+JsonObject::JsonObject(const JsonObject& other, size_t depth)
     : JsonValue(other), fKeepOrder(other.fKeepOrder), fNextIndex(other.fNextIndex) {
-  json_internal::WalkDepthGuard depth;  // a tree nested too deep throws before copying
-  CopyMembersFrom(other);
+  json_internal::CheckWalkDepth(depth);  // a tree nested too deep throws before copying
+  CopyMembersFrom(other, depth);
 }
 
-void JsonObject::CopyMembersFrom(const JsonObject& other) {
+void JsonObject::CopyMembersFrom(const JsonObject& other, size_t depth) {
   MemberMap copy(other.fMembers);
   // Until each slot holds its own copy, the copied slots still point at other's values: clear
   // them first so that a failing copy releases only what it made.
@@ -26,7 +26,9 @@ void JsonObject::CopyMembersFrom(const JsonObject& other) {
   try {
     auto src = other.fMembers.begin();
     for (auto& member : copy) {
-      if (src->second.second) member.second.second = CopyNoARefPtr(*src->second.second);
+      if (src->second.second) {
+        member.second.second = json_internal::CopyAt(*src->second.second, depth);
+      }
       ++src;
     }
   } catch (...) {

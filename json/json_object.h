@@ -32,7 +32,9 @@ class JsonObject : public JsonValue {
 
   explicit JsonObject(bool keepOrder = false);
   // Deep copy: the same keys and insertion indices, each value copied.
-  JsonObject(const JsonObject& other);
+  JsonObject(const JsonObject& other) : JsonObject(other, 1) {}
+  // The deep copy of other as the depth-th of nested containers (the copy walk's step).
+  JsonObject(const JsonObject& other, size_t depth);
   // Both assignments build the new members before releasing the old ones, so assigning from
   // one of this object's own descendants is safe.
   JsonObject& operator=(const JsonObject& other);
@@ -146,7 +148,7 @@ class JsonObject : public JsonValue {
   template <class K, class V>
   bool PutString(K&& key, V&& value, bool keyIsUTF8, bool valueIsUTF8);
   void ReleaseAll() noexcept;
-  void CopyMembersFrom(const JsonObject& other);
+  void CopyMembersFrom(const JsonObject& other, size_t depth);
 
   MemberMap fMembers;
   bool fKeepOrder;

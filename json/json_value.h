@@ -216,6 +216,9 @@ namespace json_internal {
 // operator== of two values inside depth nested containers (0 at the top): the step of the
 // containers' equality, which passes the depth down to bound its recursion.
 bool EqualAt(const JsonValue& a, const JsonValue& b, size_t depth);
+// JsonValue::CopyNoARefPtr of a value inside depth nested containers (0 at the top): the
+// step of the containers' deep copies, which passes the depth down to bound their recursion.
+JsonValue* CopyAt(const JsonValue& v, size_t depth);
 }  // namespace json_internal
 
 // Writes "*** Object counters not activated" and a newline to standard output.
