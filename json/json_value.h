@@ -79,7 +79,8 @@ class JsonUseCounted {
   virtual void AddRef() const noexcept;
   // Atomically drops one reference; destroys the object and returns true when it was the
   // last. Releasing without a reference is a programming error (asserted). A container's
-  // destruction releases its whole tree with a loop, so a tree of any depth may go.
+  // destruction releases its whole tree on a bounded stack (json_internal::TreeRelease), so a
+  // tree of any depth may go.
   virtual bool Release() const noexcept;
   virtual ~JsonUseCounted();
 
