@@ -59,7 +59,7 @@ inline void PoolFree(void* p, size_t size) noexcept {
   if constexpr (kValuesUsePool) {
     PoolGive(p, size);
   } else {
-    ::operator delete(p, size);
+    ::operator delete(p);  // unsized: not every compiler declares the sized form by default
   }
 }
 
