@@ -36,11 +36,6 @@ struct MemberSlots {
   void Clear() const { valuesReleased = true; }
 };
 
-bool IsContainer(const JsonValue* v) {
-  return v->Type() == JsonValue::kTypeObject || v->Type() == JsonValue::kTypeArray ||
-         v->Type() == JsonValue::kTypeCompiledObject;
-}
-
 // Releasing reads each value, which in a large tree has mostly left the cache: the loads of
 // the next few are started ahead (a prefetch of a null slot is harmless), so that their
 // misses overlap instead of coming one after another.
@@ -83,11 +78,10 @@ bool TreeRelease::HasSlots(const JsonValue* v) noexcept {
 // slot went.
 template <class Slots>
 JsonValue* TreeRelease::ReleaseFromBack(const Slots& slots, JsonValue* link) noexcept {
-  constexpr size_t kAhead = kPrefetchAhead;
   size_t n = slots.Size();
-  for (size_t k = 1; k <= kAhead && k <= n; ++k) __builtin_prefetch(slots.Slot(n - k));
+  for (size_t k = 1; k <= kPrefetchAhead && k <= n; ++k) __builtin_prefetch(slots.Slot(n - k));
   for (; n > 0; --n) {
-    if (n > kAhead) __builtin_prefetch(slots.Slot(n - 1 - kAhead));
+    if (n > kPrefetchAhead) __builtin_prefetch(slots.Slot(n - 1 - kPrefetchAhead));
     JsonValue*& slot = slots.Slot(n - 1);
     JsonValue* v = slot;
     if (v && v->DropReference()) {
@@ -115,7 +109,7 @@ __attribute__((always_inline)) inline void TreeRelease::ReleaseSlots(Slots slots
     if (i + kPrefetchAhead < n) __builtin_prefetch(slots.Slot(i + kPrefetchAhead));
     JsonValue* v = slots.Slot(i);
     if (v && v->DropReference()) {
-      if (__builtin_expect(IsContainer(v), 0)) {
+      if (__builtin_expect(IsContainer(*v), 0)) {
         DestroyContainer(v, depth + 1);
       } else {
         delete v;

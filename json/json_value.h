@@ -220,6 +220,11 @@ bool EqualAt(const JsonValue& a, const JsonValue& b, size_t depth);
 // JsonValue::CopyNoARefPtr of a value inside depth nested containers (0 at the top): the
 // step of the containers' deep copies, which passes the depth down to bound their recursion.
 JsonValue* CopyAt(const JsonValue& v, size_t depth);
+// Whether v is an Object, a CompiledObject or an Array.
+inline bool IsContainer(const JsonValue& v) {
+  return v.Type() == JsonValue::kTypeObject || v.Type() == JsonValue::kTypeArray ||
+         v.Type() == JsonValue::kTypeCompiledObject;
+}
 }  // namespace json_internal
 
 // Writes "*** Object counters not activated" and a newline to standard output.

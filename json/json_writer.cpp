@@ -402,9 +402,7 @@ __attribute__((noinline, cold)) void CheckNestingAtBound(const Slots& slots, siz
   bool holdsContainer = depth > json_internal::kMaxWalkDepth;
   for (size_t i = 0; i < n && !holdsContainer; ++i) {
     const JsonValue* v = slots.Value(i);
-    holdsContainer =
-        v && (v->Type() == JsonValue::kTypeObject || v->Type() == JsonValue::kTypeArray ||
-              v->Type() == JsonValue::kTypeCompiledObject);
+    holdsContainer = v && json_internal::IsContainer(*v);
   }
   if (holdsContainer) json_internal::ThrowNestingTooDeep();
 }
