@@ -157,11 +157,35 @@ constexpr int kMonthStarts[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 27
 // 2147483647. The structure holds 1900 years more, but the C library writes the year as the
 // int tm_year + 1900, which wraps past 2147483647: "%Y", "%C", "%F", "%c" and the rest would
 // write a negative year. Beyond it the breakdown fails as it does for a year the structure
-// cannot hold.
+// cannot hold. (The first year starts on a Thursday, so its first days lie in its own week 1
+// and no week-based year before the range is written.)
 constexpr int64_t kFirstInstant =
     DaysFromCivil(int64_t{std::numeric_limits<int>::min()} + 1900, 1, 1) * 86400;
 constexpr int64_t kLastInstant =
     DaysFromCivil(int64_t{std::numeric_limits<int>::max()} + 1, 1, 1) * 86400 - 1;
+
+// The first instant whose ISO 8601 week-based year lies past 2147483647: the Monday that starts
+// week 1 of year 2147483648 (the week holding its 4 January), 2147483647-12-30. From it to
+// kLastInstant the C library writes that year wrapped as well: "%G" as "-2147483648" and "%g"
+// as "52" (for "48"), so a format with either is refused there.
+constexpr int64_t kNextJanuary4 = DaysFromCivil(int64_t{std::numeric_limits<int>::max()} + 1, 1, 4);
+// Days since the epoch count from a Thursday: day + 3 is 0 on a Monday.
+constexpr int64_t kFirstPastWeekYear = (kNextJanuary4 - (kNextJanuary4 + 3) % 7) * 86400;
+static_assert(kFirstPastWeekYear == DaysFromCivil(std::numeric_limits<int>::max(), 12, 30) * 86400);
+
+// True when the NUL-terminated format, as strftime reads it, writes the week-based year ("%G"
+// or "%g"). A "%" and the character after it are one conversion, so the second "%" of "%%"
+// begins none. The format has passed ScanFormat, which admits a single letter after each "%",
+// so no flag, width or modifier can come between.
+bool WritesWeekBasedYear(const char* format) {
+  for (; format[0] != '\0'; ++format) {
+    if (format[0] != '%') continue;
+    if (format[1] == 'G' || format[1] == 'g') return true;
+    if (format[1] == '\0') return false;
+    ++format;
+  }
+  return false;
+}
 
 // A day count that the breakdown takes: days from 1 March of the year -400 * kEras, so that
 // every number in it is positive. Within a million years of the epoch (the instants of every
@@ -297,6 +321,12 @@ FormattedText FormatTimestamp(std::string_view format, uint64_t seconds, bool is
   } else {
     heapFormat.assign(format);
     terminated = heapFormat.c_str();
+  }
+
+  // Only on the last two days of the range is the format read once more.
+  if (instant >= kFirstPastWeekYear && WritesWeekBasedYear(terminated)) {
+    ReportInvalidArgument(context, "Can't convert given timestamp");
+    return text;
   }
 
   text.SetSize(strftime(text.Buffer(), text.BufferSize(), terminated, &fields));

@@ -6,7 +6,9 @@
 // For the calendar breakdown a count is taken as a signed 64-bit time_t, so 2^63 and above
 // stand for instants before the epoch (2^64 - 1 is 1969-12-31 23:59:59). Texts are written
 // up to the last second of year 2147483647; a later instant is refused as one whose year does
-// not fit the calendar structure.
+// not fit the calendar structure. The last two days of that year lie in ISO week 1 of year
+// 2147483648: on them a format that writes the week-based year ("%G", "%g") is refused the same
+// way.
 //
 // Local time is always UTC plus the context's "timezoneOffset" (seconds east of UTC, no
 // daylight saving). The process's own time zone is never consulted here: the breakdown is
@@ -57,9 +59,12 @@ void ReportInvalidArgument(Zarnel::IContext* context, std::string message);
 // With removeLeadingZero one leading "0" of the whole result is removed.
 // Returns the empty text after a report when the local instant is before the epoch, when the
 // year does not fit the calendar structure or lies past 2147483647 (whose year the C library
-// would write wrapped to a negative one; both "Can't convert given timestamp"), or when the
-// format is wrong (checked in that order); and the empty text without a report when the output
-// would need 100 bytes or more, is empty, or there is no context.
+// would write wrapped to a negative one; both "Can't convert given timestamp"), when the
+// format is wrong, or when the format writes the week-based year ("%G", "%g", up to its first
+// NUL byte) on 2147483647-12-30 or -31, whose week-based year 2147483648 the C library would
+// write wrapped too ("Can't convert given timestamp"; checked in that order); and the empty
+// text without a report when the output would need 100 bytes or more, is empty, or there is no
+// context.
 std::string TimestampToStringImpl(std::string_view format, uint64_t seconds, bool isGMT,
                                   bool removeLeadingZero, Zarnel::IContext* context);
 

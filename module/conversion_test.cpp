@@ -116,9 +116,22 @@ constexpr int64_t kLastHeld = CivilSeconds(int64_t{2147483647} + 1900, 12, 31, 2
 // The last instant whose year the C library writes as it is: it writes tm_year + 1900 as an
 // int, which wraps past year 2147483647.
 constexpr int64_t kLastWritten = CivilSeconds(2147483647, 12, 31, 23, 59, 59);
-// Between them the two formats write every field of the breakdown.
-const char* const kFieldFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %G %u %w %Z",
-                                     "%a %A %b %B %C %y %e %g %c"};
+// The first instant whose ISO week-based year lies past 2147483647: 2147483647-12-30, the Monday
+// of week 1 of year 2147483648. From it on the C library writes that year wrapped too ("%G" as
+// "-2147483648", "%g" as "52"), and a format with either is refused.
+constexpr int64_t kFirstPastWeekYear = CivilSeconds(2147483647, 12, 30);
+// Together the formats write every field of the breakdown; the week-based year has a
+// format of its own, so that the other fields are compared up to the last instant.
+const char* const kFieldFormats[] = {"%Y-%m-%d %H:%M:%S %j %U %W %V %u %w %Z",
+                                     "%a %A %b %B %C %y %e %c", "%G %g"};
+
+// True where the module refuses format at instant: outside the years it writes, and from
+// kFirstPastWeekYear on for a format that writes the week-based year.
+bool Refused(const char* format, int64_t instant) {
+  const bool weekBasedYear = std::strstr(format, "%G") != nullptr || std::strstr(format, "%g");
+  return instant < kFirstHeld || instant > kLastWritten ||
+         (weekBasedYear && instant >= kFirstPastWeekYear);
+}
 
 // The text of gmtime_r and strftime in the process's zone; the empty text where gmtime_r fails.
 std::string GmtimeText(const char* format, int64_t instant) {
@@ -133,8 +146,9 @@ std::string GmtimeText(const char* format, int64_t instant) {
 // across leap days, century years and the year 0, before the epoch, on both sides of a million
 // years from the epoch (where the module's arithmetic widens), across the years the calendar
 // structure holds and beyond them. Past year 2147483647, whose texts the C library would write
-// with a wrapped year, the conversion is refused as beyond the structure. The process zone is
-// pinned to plain UTC, whose gmtime_r counts no leap seconds.
+// with a wrapped year, the conversion is refused as beyond the structure; so is the week-based
+// year on the last two days of 2147483647. The process zone is pinned to plain UTC, whose
+// gmtime_r counts no leap seconds.
 using UtcBreakdownTest = ZoneTest;
 
 TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
@@ -171,6 +185,8 @@ TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
       kLastHeld + 1,
       kLastWritten,
       kLastWritten + 1,
+      kFirstPastWeekYear - 1,
+      kFirstPastWeekYear,
       kFirstHeld,
       kFirstHeld - 1,
       kMin,
@@ -189,11 +205,11 @@ TEST_F(UtcBreakdownTest, BreaksDownEveryInstantAsGmtimeDoes) {
   }
   for (const int64_t instant : instants) {
     SCOPED_TRACE(instant);
-    const bool written = instant >= kFirstHeld && instant <= kLastWritten;
     for (const char* format : kFieldFormats) {
+      const bool refused = Refused(format, instant);
       EXPECT_EQ(TimestampToStringImpl(format, static_cast<uint64_t>(instant), true, false, ctx()),
-                written ? GmtimeText(format, instant) : "");
-      EXPECT_EQ(TakeReports(), written ? Reports{} : Reports{kCantConvert});
+                refused ? "" : GmtimeText(format, instant));
+      EXPECT_EQ(TakeReports(), refused ? Reports{kCantConvert} : Reports{});
     }
   }
 }
@@ -233,8 +249,15 @@ TEST_F(UtcBreakdownTest, IgnoresTheLeapSecondsOfTheProcessZone) {
   std::uniform_int_distribution<int64_t> heldYears(kFirstHeld, kLastWritten);
   for (int i = 0; i < 1000; ++i) instants.push_back(heldYears(random));
   SetZone("UTC0");
-  std::vector<std::string> expected;
-  for (const int64_t instant : instants) expected.push_back(GmtimeText(kFieldFormats[0], instant));
+  std::vector<std::string> expected;  // for each instant, the text of each field format
+  std::size_t refusals = 0;
+  for (const int64_t instant : instants) {
+    for (const char* format : kFieldFormats) {
+      const bool refused = Refused(format, instant);
+      refusals += refused ? 1 : 0;
+      expected.push_back(refused ? "" : GmtimeText(format, instant));
+    }
+  }
 
   // A folder of this test's own, removed with everything in it at the end.
   struct Folder {
@@ -249,12 +272,16 @@ TEST_F(UtcBreakdownTest, IgnoresTheLeapSecondsOfTheProcessZone) {
   // The zone is in effect: gmtime_r takes its correction off a far instant.
   ASSERT_EQ(GmtimeText("%F %T", kMillionYears + 1), "1001969-12-31 23:59:34");
 
+  const std::string* next = expected.data();
   for (std::size_t i = 0; i < instants.size() && !HasFailure(); ++i) {
     SCOPED_TRACE(instants[i]);
-    EXPECT_EQ(TimestampToStringImpl(kFieldFormats[0], static_cast<uint64_t>(instants[i]), true,
-                                    false, ctx()),
-              expected[i]);
+    for (const char* format : kFieldFormats) {
+      EXPECT_EQ(
+          TimestampToStringImpl(format, static_cast<uint64_t>(instants[i]), true, false, ctx()),
+          *next++);
+    }
   }
+  EXPECT_EQ(TakeReports(), Reports(refusals, kCantConvert));
   EXPECT_EQ(TimestampToStringImpl(kIso, kMillionYears, true, false, ctx()),
             "1001970-01-01 00:00:00");
   EXPECT_EQ(TimestampToStringImpl(kIso, kMillionYears + 1, true, false, ctx()),

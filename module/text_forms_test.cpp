@@ -197,6 +197,70 @@ TEST_F(TextFormsTest, TextsEndWithTheLastSecondOfYear2147483647) {
   }
 }
 
+// The last two days of year 2147483647, a Monday and a Tuesday, lie in ISO week 1 of year
+// 2147483648, which the C library would write wrapped ("-2147483648" for "%G", "52" for "%g").
+// On those local days a format that writes the week-based year is refused as the second after
+// the range is; every other text stays, and formats the check refuses keep its report.
+TEST_F(TextFormsTest, RefusesTheWeekBasedYearOnTheLastTwoDays) {
+  using Form = std::string (*)(const std::string&, uint64_t, IContext*);
+  // The local instants: the last second of 12-29, the first of 12-30 and the last of 12-31.
+  constexpr int64_t kDays[] = {CivilSeconds(2147483647, 12, 29, 23, 59, 59),
+                               CivilSeconds(2147483647, 12, 30),
+                               CivilSeconds(2147483647, 12, 31, 23, 59, 59)};
+  const struct {
+    const char* name;
+    Form form;
+    double offset;  // set in every row: the UTC forms must not move the day with it
+    bool local;
+  } forms[] = {
+      {"UTC format", TimestampWithFormatToGMTString, -3600, false},
+      {"TimestampToString, UTC",
+       [](const std::string& f, uint64_t s, IContext* c) {
+         return TimestampToString(f, s, true, false, c);
+       },
+       3600, false},
+      // An hour east, 12-30 00:00:00 is 12-29 23:00:00 UTC; an hour west, 12-29 23:59:59 is
+      // 12-30 00:59:59 UTC.
+      {"local, an hour east", TimestampToLocalString, 3600, true},
+      {"local, an hour west",
+       [](const std::string& f, uint64_t s, IContext* c) {
+         return TimestampToString(f, s, false, false, c);
+       },
+       -3600, true},
+  };
+  const std::string wrong = "Wrong format specification. Given format: ";
+  const struct {
+    std::string format;
+    const char* texts[3];  // on each of kDays; "" after the one report
+    std::string report;
+  } formats[] = {
+      {"%G %g %V", {"2147483647 47 52", "", ""}, kCantConvert},
+      {"%F %g", {"2147483647-12-29 47", "", ""}, kCantConvert},
+      {"%a %V %u %j %Y",
+       {"Sun 52 7 363 2147483647", "Mon 01 1 364 2147483647", "Tue 01 2 365 2147483647"},
+       ""},
+      // strftime stops at the NUL byte, before the "%G".
+      {std::string("%F\0%G", 5), {"2147483647-12-29", "2147483647-12-30", "2147483647-12-31"}, ""},
+      // Flags, widths and "%%" are wrong formats on every day.
+      {"%_6G", {"", "", ""}, wrong + "%%_6G"},
+      {"%-g", {"", "", ""}, wrong + "%%-g"},
+      {"%%G", {"", "", ""}, wrong + "%%%%G"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    SetOffset(form.offset);
+    for (const auto& f : formats) {
+      SCOPED_TRACE(f.format);
+      for (int day = 0; day < 3; ++day) {
+        SCOPED_TRACE(29 + day);
+        const int64_t utc = kDays[day] - (form.local ? static_cast<int64_t>(form.offset) : 0);
+        EXPECT_EQ(form.form(f.format, static_cast<uint64_t>(utc), ctx()), f.texts[day]);
+        EXPECT_EQ(TakeReports(), *f.texts[day] == '\0' ? Reports{f.report} : Reports{});
+      }
+    }
+  }
+}
+
 TEST_F(TextFormsTest, NullContextGivesTheEmptyText) {
   EXPECT_EQ(TimestampToISOString(kMarch5, nullptr), "");
   EXPECT_EQ(TimestampInMsToISOString(42, nullptr), "");
