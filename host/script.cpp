@@ -168,7 +168,16 @@ class Parser {
     }
     const char* first = fText.data() + start;
     const char* last = fText.data() + fPos;
-    std::from_chars(first, last, fToken.number);  // the digits were checked above
+    // The digits were checked above, so the only failure is a value out of range. With no
+    // exponent, a whole part of zeros means a magnitude below 1, which underflowed: its
+    // nearest double is a zero of its sign. Anything else overflowed and is refused.
+    if (std::from_chars(first, last, fToken.number).ec == std::errc::result_out_of_range) {
+      const char* whole = *first == '-' ? first + 1 : first;
+      while (whole < last && *whole == '0') ++whole;
+      if (whole < last && IsDigit(*whole))
+        return Error(fLine, "number beyond the range of a double");
+      fToken.number = *first == '-' ? -0.0 : 0.0;
+    }
     fToken.kind = Token::Kind::kNumber;
     return true;
   }

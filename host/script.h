@@ -6,8 +6,9 @@
 //   host.less(t, Horalune.CreateFromSeconds(1))
 //
 // Statements are separated by newlines or ";"; a statement is NAME = EXPR or EXPR. An EXPR
-// is a call SCRIPTNAME(EXPR, ...), a number (-3.9, 1709646300), a double-quoted string with
-// the escapes \" \\ \n \t \xHH, true, false, or a name bound by an earlier statement.
+// is a call SCRIPTNAME(EXPR, ...), a number (-3.9, 1709646300; one beyond the range of a
+// double is refused), a double-quoted string with the escapes \" \\ \n \t \xHH, true, false,
+// or a name bound by an earlier statement.
 #ifndef HORALUNE_HOST_SCRIPT_H_
 #define HORALUNE_HOST_SCRIPT_H_
 

@@ -90,6 +90,57 @@ TEST(ParseScript, RefusesWithTheLineAndTheFault) {
   }
 }
 
+// Literals have no exponent, so the edges of a double are written out digit by digit.
+TEST(ParseScript, ReadsNumbersToTheNearestDoubleAndRefusesThoseBeyondItsRange) {
+  const std::string max =
+      "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+      "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+      "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+      "168738177180919299881250404026184124858368";
+  const struct {
+    std::string text;
+    double number;
+  } kReads[] = {
+      {"17" + std::string(307, '0'), 1.7e308},
+      {"-17" + std::string(307, '0'), -1.7e308},
+      {max, std::numeric_limits<double>::max()},
+      {"-" + max + ".0", std::numeric_limits<double>::lowest()},
+      // Below the smallest subnormal: zero, with the literal's sign.
+      {"0." + std::string(400, '0') + "1", 0.0},
+      {"-0." + std::string(400, '0') + "1", -0.0},
+      {"0." + std::string(323, '0') + "5", std::numeric_limits<double>::denorm_min()},
+  };
+  for (const auto& c : kReads) {
+    SCOPED_TRACE(c.text);
+    std::vector<Statement> program;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.text, &program, &error)) << error;
+    ASSERT_EQ(program.size(), 1u);
+    EXPECT_EQ(program[0].value.number, c.number);
+    EXPECT_EQ(std::signbit(program[0].value.number), std::signbit(c.number));
+  }
+
+  const struct {
+    std::string text;
+    const char* error;
+  } kRefusals[] = {
+      {"1" + std::string(309, '0'), "1: number beyond the range of a double"},
+      {"f(1)\nf(2, -1" + std::string(309, '0') + ")", "2: number beyond the range of a double"},
+      // Past the halfway point between the largest double and the next power of two.
+      {"17976931348623159" + std::string(292, '0') + ".5",
+       "1: number beyond the range of a double"},
+      {"00" + std::string(400, '9') + ".0", "1: number beyond the range of a double"},
+  };
+  for (const auto& c : kRefusals) {
+    SCOPED_TRACE(c.text);
+    std::vector<Statement> program(1);
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, &program, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(program.empty());
+  }
+}
+
 TEST(FormatNumber, IntegersBelowTwoToThe64ElseShortestRoundTrip) {
   const struct {
     double value;

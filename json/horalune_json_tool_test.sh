@@ -65,6 +65,41 @@ grep -q '^error: unexpected end of input (byte 2)$' "$work/err" ||
   fail "msgpack truncated: $(cat "$work/err")"
 expect 0 "json forced" sh -c "echo '[1]' | \"$tool\" --from json --to pretty"
 
+# NaN and the infinities have no JSON text: every JSON output form refuses the document with
+# one line on stderr and nothing on stdout, wherever the value sits. MessagePack output keeps
+# them. Rows: label|MessagePack input for printf|value named|MessagePack output in hex.
+while IFS='|' read -r label input value packed; do
+  printf "$input" >"$work/nonfinite"
+  for form in "" "--to json" "--to pretty"; do
+    # shellcheck disable=SC2086 # form is zero or two words
+    expect 1 "$label $form" "$tool" --from msgpack $form "$work/nonfinite"
+    message="error: the document holds $value, which JSON text cannot represent"
+    [ "$(cat "$work/err")" = "$message" ] || fail "$label $form: stderr was: $(cat "$work/err")"
+    [ -s "$work/out" ] && fail "$label $form: output on stdout: $(cat "$work/out")"
+  done
+  expect 0 "$label --to msgpack" "$tool" --from msgpack --to msgpack "$work/nonfinite"
+  bytes=$(od -An -v -tx1 "$work/out" | tr -d ' \n')
+  [ "$bytes" = "$packed" ] || fail "$label --to msgpack: $bytes, expected $packed"
+done <<'ROWS'
+float32 -inf|\312\377\200\000\000|-infinity|caff800000
+float32 +inf|\312\177\200\000\000|infinity|ca7f800000
+float32 NaN|\312\177\300\000\000|NaN|cb7ff8000000000000
+float64 -inf|\313\377\360\000\000\000\000\000\000|-infinity|caff800000
+float64 +inf|\313\177\360\000\000\000\000\000\000|infinity|ca7f800000
+float64 NaN|\313\177\370\000\000\000\000\000\000|NaN|cb7ff8000000000000
+[1,-inf]|\222\001\312\377\200\000\000|-infinity|9201caff800000
+{"a":nan}|\201\241a\313\177\370\000\000\000\000\000\000|NaN|81a161cb7ff8000000000000
+[{"b":[2,inf]}]|\221\201\241b\222\002\312\177\200\000\000|infinity|9181a1629202ca7f800000
+ROWS
+# A string that reads "inf" is no number.
+printf '\222\243inf\313\077\370\000\000\000\000\000\000' >"$work/string-inf"
+expect 0 "string inf" "$tool" "$work/string-inf"
+[ "$(cat "$work/out")" = '["inf",1.5]' ] || fail "string inf: $(cat "$work/out")"
+# Looking for them leaves the numbers of a JSON text as they were written.
+expect 0 "numbers kept" sh -c "echo '[1.50,{\"a\":2.000e3}]' | \"$tool\" --to pretty"
+printf '[\n  1.50,\n  {\n    "a": 2.000e3\n  }\n]\n' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "numbers kept: $(cat "$work/out")"
+
 # Usage errors.
 expect 2 "unknown option" "$tool" --bogus
 expect 2 "unknown form" "$tool" --to yaml

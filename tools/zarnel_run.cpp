@@ -2,15 +2,16 @@
 //
 //   zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | FILE | -)
 //   zarnel-run [--module PATH] (--info | --definition | --declarations)
+//   zarnel-run (--help | -h)
 //
 // Exit status: 0 when no call raised an error or returned a non-zero status, 1 when one
 // did, 2 for a usage error, a module that does not load or a script that does not parse.
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 #include "host.h"
@@ -24,7 +25,8 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | FILE | -)\n"
-    "       zarnel-run [--module PATH] (--info | --definition | --declarations)\n";
+    "       zarnel-run [--module PATH] (--info | --definition | --declarations)\n"
+    "       zarnel-run (--help | -h)\n";
 
 enum class Mode { kScript, kInfo, kDefinition, kDeclarations };
 
@@ -84,7 +86,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
       return true;
     };
     std::string text;
-    if (arg == "--module") {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--module") {
       if (!value(&options->module)) return Usage("--module needs a path");
     } else if (arg == "--now") {
       if (!value(&text) || !ParseNow(text, &options->seconds, &options->milliseconds)) {
@@ -119,19 +124,32 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return -1;
 }
 
+// Appends the whole stream to text; false on a read error.
+bool ReadAll(std::FILE* in, std::string* text) {
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text->append(buffer, n);
+  return !std::ferror(in);
+}
+
+// The script text of -e, of a file, or of standard input for "-". False for anything that
+// cannot be read whole: a missing or unreadable file, a directory, a read error part way, no
+// memory for the text. Throws nothing.
 bool ReadSource(const Options& options, std::string* text) {
-  if (options.inlineText) {
-    *text = options.source;
-    return true;
+  try {
+    if (options.inlineText) {
+      *text = options.source;
+      return true;
+    }
+    if (options.source == "-") return ReadAll(stdin, text);
+    struct Close {
+      void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    const std::unique_ptr<std::FILE, Close> file(std::fopen(options.source.c_str(), "rb"));
+    return file != nullptr && ReadAll(file.get(), text);
+  } catch (...) {
+    return false;
   }
-  if (options.source == "-") {
-    text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream file(options.source, std::ios::binary);
-  if (!file) return false;
-  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
 }
 
 int PrintModule(const Options& options, const zhost::Module& module) {

@@ -129,6 +129,33 @@ TEST(ZarnelRun, WritesYearsUpTo2147483647AndRefusesLaterOnes) {
   EXPECT_EQ(o.err, refusals);
 }
 
+// The last two days of year 2147483647 lie in ISO week 1 of year 2147483648: there a format that
+// writes the week-based year is refused with the conversion's error, in UTC and in local time
+// (67767976233360000 is 12-30 00:00:00 UTC, 67767976233446400 is 12-31 00:00:00 UTC).
+TEST(ZarnelRun, RefusesTheWeekBasedYearPast2147483647) {
+  const Outcome o = RunZarnel(
+      "-e " + Quote("Horalune.TimestampWithFormatToGMTString(\"%F %G %g %V\", 67767976233359992)\n"
+                    "Horalune.TimestampWithFormatToGMTString(\"%F %G %g %V\", 67767976233360000)\n"
+                    "Horalune.TimestampToString(\"%F %G %g %V\", 67767976233446400, true, false)\n"
+                    "Horalune.TimestampWithFormatToGMTString(\"%F %V\", 67767976233446400)\n"
+                    "Horalune.MinutesEastFromUTC(60)\n"
+                    "Horalune.TimestampToLocalString(\"%F %g\", 67767976233356392)\n"
+                    "Horalune.TimestampToLocalString(\"%F %g\", 67767976233356400)\n"));
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.out,
+            "2147483647-12-29 2147483647 47 52\n"
+            "\n"
+            "\n"
+            "2147483647-12-31 01\n"
+            "2147483647-12-29 47\n"
+            "\n");
+  std::string refusals;
+  for (int i = 0; i < 3; ++i) {
+    refusals += "error: Horalune Error.Zarnel.InvalidArgument: Can't convert given timestamp\n";
+  }
+  EXPECT_EQ(o.err, refusals);
+}
+
 TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
   const Outcome tour = RunZarnel(Quote(std::string(HORALUNE_SOURCE_DIR) + "/examples/tour.zs"));
   EXPECT_EQ(tour.exitCode, 0) << tour.err;
@@ -142,7 +169,7 @@ TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
 
 TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
   const struct {
-    const char* arguments;
+    std::string arguments;
     const char* errStart;
   } kCases[] = {
       {"-e 'ToString(t)'", "1: 't' is not bound by an earlier statement\n"},
@@ -153,6 +180,12 @@ TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
       {"--info -e 1", "zarnel-run: a script cannot go with --info\n"},
       {"--module /nonexistent/libX.so -e 1", "zarnel-run: /nonexistent/libX.so"},
       {"/nonexistent/script.zs", "zarnel-run: cannot read /nonexistent/script.zs\n"},
+      {Quote(HORALUNE_SOURCE_DIR "/examples"),
+       "zarnel-run: cannot read " HORALUNE_SOURCE_DIR "/examples\n"},
+      // Opens, but reading its first byte fails (even for root).
+      {"/proc/self/mem", "zarnel-run: cannot read /proc/self/mem\n"},
+      {"-e " + Quote("1\nHoralune.TimestampToISOString(1" + std::string(309, '0') + ")"),
+       "2: number beyond the range of a double\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);
@@ -160,6 +193,20 @@ TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
+  }
+}
+
+TEST(ZarnelRun, PrintsTheUsageOnRequest) {
+  // The usage that follows the message of a usage error.
+  const std::string refusal = RunZarnel("").err;
+  const std::string usage = refusal.substr(refusal.find('\n') + 1);
+  ASSERT_EQ(usage.rfind("usage: zarnel-run ", 0), 0u) << refusal;
+  for (const char* arguments : {"--help", "-h", "--info -h"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome o = RunZarnel(arguments);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out, usage);
+    EXPECT_EQ(o.err, "");
   }
 }
 
