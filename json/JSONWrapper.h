@@ -165,6 +165,9 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
                                      unsigned char* complete) const override;
 
   // ---- Zarnel::IJSON: reading members and elements. Keys name members of the root.
+  // The scans that compare texts (the two ElementMatching and Has on an array root) pass over
+  // an element or member too deep to write out: it matches nothing, sets no error, and the
+  // scan goes on.
   IJSON* Interface_ElementMatchingString(const char* key, const char* value) const override;
   IJSON* Interface_ElementMatchingDouble(const char* key, double value) const override;
   uint64_t Interface_Size() const override;
@@ -264,14 +267,14 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   // ClearErrorDirect and SetDirect) and give the neutral result for an empty root. Those that
   // take a text form give it too when the tree is nested too deep (AsStringDirect and
   // ToStringDirect leave out as it was), setting kStatusError "maximum nesting depth
-  // exceeded", except HasDirect.
+  // exceeded". HasDirect takes no text form of its own: see there.
   void ClearErrorDirect() const;
   // The member as a new document sharing it (one reference for the caller), or null.
   JSONWrapper* GetDirect(const std::string& key) const;
   JSONWrapper* GetDirectDirect(const std::string& key) const;
   // Whether an object root has the key, or an array root an element whose text form is the
-  // key. Sets no status in any case: an element nested too deep to write out matches nothing
-  // (the scan then gives false).
+  // key. Sets no status in any case: an element nested too deep to write out matches nothing,
+  // and the scan goes on to the next.
   bool HasDirect(const std::string& key) const;
   bool IsValidObjDirect() const;
   bool IsArrayDirect() const;

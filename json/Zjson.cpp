@@ -16,14 +16,15 @@ void PrintCounter() {
 namespace {
 
 // The slots of the three kinds of container as the release sees them: a count, slot i,
-// dropping the last slot and dropping them all.
+// dropping the last slot, and marking every slot's value released once they all went.
 template <class Vector>
 struct VectorSlots {
   Vector& values;
   size_t Size() const { return values.size(); }
   JsonValue*& Slot(size_t i) const { return values[i]; }
   void PopBack() const { values.pop_back(); }
-  void Clear() const { values.clear(); }
+  // An array or compiled object drops its released slots.
+  void MarkReleased() const { values.clear(); }
 };
 
 struct MemberSlots {
@@ -32,8 +33,9 @@ struct MemberSlots {
   size_t Size() const { return members.size(); }
   JsonValue*& Slot(size_t i) const { return members.begin()[i].second.second; }
   void PopBack() const { members.PopBackUnindexed(); }
-  // The keys stay for the map's destructor.
-  void Clear() const { valuesReleased = true; }
+  // An object keeps its members and is only marked (JsonObject::fValuesReleased): the keys
+  // go with the map's destructor, which costs no walk over the members here.
+  void MarkReleased() const { valuesReleased = true; }
 };
 
 // Releasing reads each value, which in a large tree has mostly left the cache: the loads of
@@ -116,7 +118,7 @@ __attribute__((always_inline)) inline void TreeRelease::ReleaseSlots(Slots slots
       }
     }
   }
-  slots.Clear();
+  slots.MarkReleased();
 }
 
 void TreeRelease::DestroyContainer(JsonValue* container, size_t depth) noexcept {

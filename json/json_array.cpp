@@ -225,7 +225,9 @@ bool JsonArray::ForEachWithUserData(
   return ok;
 }
 
-bool JsonArray::IsEqual(const JsonArray& other) const { return IsEqualAt(other, 1); }
+bool JsonArray::IsEqual(const JsonArray& other) const {
+  return IsEqualAt(other, json_internal::kRootDepth);
+}
 
 bool JsonArray::IsEqualAt(const JsonArray& other, size_t depth) const {
   if (fValues.size() != other.fValues.size()) return false;

@@ -20,7 +20,7 @@ class JsonArray : public JsonValue {
  public:
   JsonArray() : JsonValue(kTypeArray) {}
   // Deep copy, reserving exactly the source's number of slots.
-  JsonArray(const JsonArray& other) : JsonArray(other, 1) {}
+  JsonArray(const JsonArray& other) : JsonArray(other, json_internal::kRootDepth) {}
   // The deep copy of other as the depth-th of nested containers (the copy walk's step).
   JsonArray(const JsonArray& other, size_t depth);
   // Both assignments build the new slots before releasing the old ones, so assigning from

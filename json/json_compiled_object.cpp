@@ -223,7 +223,7 @@ void JsonCompiledObject::ForEach(
 }
 
 bool JsonCompiledObject::IsEqual(const JsonCompiledObject& other) const {
-  return IsEqualAt(other, 1);
+  return IsEqualAt(other, json_internal::kRootDepth);
 }
 
 bool JsonCompiledObject::IsEqualAt(const JsonCompiledObject& other, size_t depth) const {

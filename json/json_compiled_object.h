@@ -67,7 +67,8 @@ class JsonCompiledObject : public JsonValue {
   // One empty slot per key of the schema (none without a schema, which may be null).
   explicit JsonCompiledObject(const JsonCompiledObjectContext* context);
   // Deep copy on the same schema.
-  JsonCompiledObject(const JsonCompiledObject& other) : JsonCompiledObject(other, 1) {}
+  JsonCompiledObject(const JsonCompiledObject& other)
+      : JsonCompiledObject(other, json_internal::kRootDepth) {}
   // The deep copy of other as the depth-th of nested containers (the copy walk's step).
   JsonCompiledObject(const JsonCompiledObject& other, size_t depth);
   // Both assignments build the new slots before releasing the old ones.

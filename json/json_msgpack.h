@@ -100,14 +100,14 @@ class BigEndianWriter {
   // Retires the current buffer into the chunks and starts one with room for need bytes.
   bool GrowBuffer(size_t need);
   void SetError() { fOk = false; }
-  // Counts one more open container, throwing json_internal::NestingTooDeep beyond the walks'
-  // bound; LeaveContainer closes it. A throwing encoding is abandoned with its writer, so
-  // nothing closes what was open then. The writer counts down the containers still allowed,
-  // so that entering and leaving are one read-modify-write each.
+  // Enters a container one deeper than the innermost one open, throwing
+  // json_internal::NestingTooDeep when it lies beyond the walks' bound (json_nesting.h);
+  // LeaveContainer leaves it. A throwing encoding is abandoned with its writer, so nothing
+  // leaves what was open then.
   void EnterContainer() {
-    if (--fContainersLeft == 0) json_internal::ThrowNestingTooDeep();
+    if (__builtin_expect(--fDepthLeft < 0, 0)) json_internal::ThrowNestingTooDeep();
   }
-  void LeaveContainer() { ++fContainersLeft; }
+  void LeaveContainer() { ++fDepthLeft; }
   // Moves everything written so far to the target (when no error) and returns whether the
   // encoding is sound. May be called more than once.
   bool Finish();
@@ -120,7 +120,10 @@ class BigEndianWriter {
   char* fStart;
   size_t fCapacity;
   uint64_t fChunkBytes;
-  size_t fContainersLeft = json_internal::kMaxWalkDepth + 1;
+  // kMaxWalkDepth less the depth of the innermost container open (a depth of 0 with none
+  // open), so that entering and leaving are one read-modify-write each: entering a container
+  // makes it negative exactly when json_internal::TooDeep holds for the container's depth.
+  ptrdiff_t fDepthLeft = static_cast<ptrdiff_t>(json_internal::kMaxWalkDepth);
   bool fOk;
 };
 

@@ -576,6 +576,27 @@ TEST(JsonMsgPackRoundTrip, TextThroughMsgPackAndBack) {
   EXPECT_EQ(back->NodeFromPath("d")->GetAsString(), "1e-07");  // no data lost in the text
 }
 
+// The encoder bounds the containers open at once, not those it meets: 600 objects and 600
+// compiled objects side by side encode, and read back as the same text.
+TEST(JsonMsgPackRoundTrip, ContainersSideBySideHaveNoBound) {
+  JsonCompiledObjectContext schema;
+  schema.AddKey("id", 0, nullptr);
+  JsonArray array;
+  for (long long i = 0; i < 600; ++i) {
+    JsonAutoRefPtr<JsonValue> object(new JsonObject);
+    static_cast<JsonObject&>(*object).InsertInteger("id", i, true);
+    array.AddValue(std::move(object));
+    auto* record = new JsonCompiledObject(&schema);
+    record->InsertInteger(0, i);
+    array.AddValueInternal(record);
+  }
+  std::string packed;
+  ASSERT_TRUE(array.WriteToMsgPack(packed));
+  JsonAutoRefPtr<JsonValue> back = JsonValue::ReadFromMsgPack(packed, nullptr, nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Compact(back), Compact(&array));
+}
+
 std::filesystem::path SuiteFile() {
   std::filesystem::path folder;
   if (const char* env = std::getenv("HORALUNE_CONFORMANCE_DIR")) {

@@ -284,27 +284,96 @@ TEST(JsonNesting, TheWalksGoThroughWhatTheReaderAcceptsAndRefuseOneLevelMore) {
   }
 }
 
-// A compiled object counts as one of the nested containers: as the 512th it is written,
-// encoded, copied and compared, as the 513th every walk refuses.
+// A compiled object counts as one of the nested containers, with a schema or without one
+// (which writes "{}" at once): as the 512th it is written, encoded, copied and compared, as
+// the 513th every walk refuses.
 TEST(JsonNesting, ACompiledObjectCountsAsANestedContainer) {
   JsonCompiledObjectContext schema;
   schema.AddKey("a", 0, nullptr);
-  auto nested = [&schema](size_t containers) {
-    auto* record = new JsonCompiledObject(&schema);
-    record->InsertInteger(0, 1LL);
-    return Nest(containers, JsonAutoRefPtr<JsonValue>(record));
-  };
-  const size_t arrays = ParserContext::kMaxNestingDepth - 1;
-  JsonAutoRefPtr<JsonValue> fits = nested(ParserContext::kMaxNestingDepth);
-  std::string out;
-  fits->WriteToString(out);
-  EXPECT_EQ(out, std::string(arrays, '[') + "{\"a\":1}" + std::string(arrays, ']'));
-  fits->WriteToStringPretty(out, "", "");
-  EXPECT_EQ(out, std::string(arrays, '[') + "{\"a\":1}" + std::string(arrays, ']'));
-  EXPECT_TRUE(fits->WriteToMsgPack(out));
-  EXPECT_TRUE(*JsonValue::Copy(*fits) == *fits);
-  ExpectEveryWalkRefuses(*nested(ParserContext::kMaxNestingDepth + 1),
-                         *nested(ParserContext::kMaxNestingDepth + 1));
+  const JsonCompiledObjectContext* const contexts[] = {&schema, nullptr};
+  for (const JsonCompiledObjectContext* context : contexts) {
+    SCOPED_TRACE(context ? "with a schema" : "without a schema");
+    auto nested = [context](size_t containers) {
+      auto* record = new JsonCompiledObject(context);
+      if (context) record->InsertInteger(0, 1LL);
+      return Nest(containers, JsonAutoRefPtr<JsonValue>(record));
+    };
+    const size_t arrays = ParserContext::kMaxNestingDepth - 1;
+    const std::string text =
+        std::string(arrays, '[') + (context ? "{\"a\":1}" : "{}") + std::string(arrays, ']');
+    JsonAutoRefPtr<JsonValue> fits = nested(ParserContext::kMaxNestingDepth);
+    std::string out;
+    fits->WriteToString(out);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(fits->GetAsString(), text);
+    fits->WriteToStringPretty(out, "", "");
+    EXPECT_EQ(out, text);
+    EXPECT_TRUE(fits->WriteToMsgPack(out));
+    EXPECT_TRUE(*JsonValue::Copy(*fits) == *fits);
+    ExpectEveryWalkRefuses(*nested(ParserContext::kMaxNestingDepth + 1),
+                           *nested(ParserContext::kMaxNestingDepth + 1));
+  }
+}
+
+// A container's own equality, copy constructor and copy assignment count it as the first of
+// the nested containers, as the walks from JsonValue do: each goes through 512 and refuses
+// 513, and an assignment that is refused leaves its target as it was.
+template <class Container>
+void ExpectOwnWalksHoldTheBound(
+    const std::function<Container*(JsonAutoRefPtr<JsonValue> child)>& make) {
+  for (size_t containers : {ParserContext::kMaxNestingDepth, ParserContext::kMaxNestingDepth + 1}) {
+    SCOPED_TRACE(containers);
+    // The root and containers - 1 arrays below it.
+    auto tree = [&] {
+      return JsonAutoRefPtr<Container>(
+          make(Nest(containers - 1, JsonAutoRefPtr<JsonValue>(new JsonArray))));
+    };
+    JsonAutoRefPtr<Container> a = tree();
+    JsonAutoRefPtr<Container> b = tree();
+    JsonAutoRefPtr<Container> target(make(JsonAutoRefPtr<JsonValue>(new JsonInteger(1LL))));
+    const std::string before = target->GetAsString();
+    if (containers <= ParserContext::kMaxNestingDepth) {
+      EXPECT_TRUE(a->IsEqual(*b));
+      const Container copy(*a);
+      EXPECT_TRUE(copy.IsEqual(*a));
+      *target = *a;
+      EXPECT_TRUE(target->IsEqual(*a));
+    } else {
+      EXPECT_THROW(a->IsEqual(*b), NestingTooDeep);
+      EXPECT_THROW(Container copy(*a), NestingTooDeep);
+      EXPECT_THROW(*target = *a, NestingTooDeep);
+      EXPECT_EQ(target->GetAsString(), before);
+    }
+  }
+}
+
+TEST(JsonNesting, EachContainersOwnWalksCountItAsTheFirstNestedContainer) {
+  JsonCompiledObjectContext schema;
+  schema.AddKey("a", 0, nullptr);
+  {
+    SCOPED_TRACE("array");
+    ExpectOwnWalksHoldTheBound<JsonArray>([](JsonAutoRefPtr<JsonValue> child) {
+      auto* array = new JsonArray;
+      array->AddValue(std::move(child));
+      return array;
+    });
+  }
+  {
+    SCOPED_TRACE("object");
+    ExpectOwnWalksHoldTheBound<JsonObject>([](JsonAutoRefPtr<JsonValue> child) {
+      auto* object = new JsonObject;
+      object->InsertValue("a", std::move(child), true);
+      return object;
+    });
+  }
+  {
+    SCOPED_TRACE("compiled object");
+    ExpectOwnWalksHoldTheBound<JsonCompiledObject>([&schema](JsonAutoRefPtr<JsonValue> child) {
+      auto* record = new JsonCompiledObject(&schema);
+      record->InsertValueInternal(0, child.release());
+      return record;
+    });
+  }
 }
 
 }  // namespace

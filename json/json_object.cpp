@@ -340,7 +340,9 @@ ObjectStepper JsonObject::StartTraversal() {
   return s;
 }
 
-bool JsonObject::IsEqual(const JsonObject& other) const { return IsEqualAt(other, 1); }
+bool JsonObject::IsEqual(const JsonObject& other) const {
+  return IsEqualAt(other, json_internal::kRootDepth);
+}
 
 bool JsonObject::IsEqualAt(const JsonObject& other, size_t depth) const {
   if (fMembers.size() != other.fMembers.size()) return false;

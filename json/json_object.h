@@ -32,7 +32,7 @@ class JsonObject : public JsonValue {
 
   explicit JsonObject(bool keepOrder = false);
   // Deep copy: the same keys and insertion indices, each value copied.
-  JsonObject(const JsonObject& other) : JsonObject(other, 1) {}
+  JsonObject(const JsonObject& other) : JsonObject(other, json_internal::kRootDepth) {}
   // The deep copy of other as the depth-th of nested containers (the copy walk's step).
   JsonObject(const JsonObject& other, size_t depth);
   // Both assignments build the new members before releasing the old ones, so assigning from
@@ -152,8 +152,11 @@ class JsonObject : public JsonValue {
 
   MemberMap fMembers;
   bool fKeepOrder;
-  // Set by the tree release when it has released the values of an object it is destroying:
-  // the keys go with the map, and the destructor has nothing left to release.
+  // Set, and never cleared, by the tree release (json_internal::TreeRelease) when it has
+  // released the values of an object whose destructor is running. The object keeps its
+  // members, whose slots still point at the released values: all it may still do is finish
+  // its destruction, in which ReleaseAll releases nothing more and the map's destructor frees
+  // the keys. Nothing may read, write, copy, compare or release its members.
   bool fValuesReleased = false;
   uint64_t fNextIndex;
   // The members' positions indexed by insertion index, for a stepper in insertion order;

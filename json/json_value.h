@@ -26,6 +26,7 @@
 #include <string>
 
 #include "JsonAutoRefPtr.h"
+#include "json_nesting.h"
 #include "json_parser_context.h"
 #include "json_pool.h"
 
@@ -37,13 +38,14 @@ namespace json_internal {
 // The release of a container's tree (the containers' friend).
 class TreeRelease {
  public:
-  // Releases the slots of a container (one being destroyed, or one being emptied), and with
-  // them the slots of every container whose last reference goes. The containers down to
-  // kRecursionDepth below this one are released by recursion; below that a loop takes over,
-  // which keeps the way back to the containers above in the slots it went down through. So
-  // any depth goes on a bounded stack and without allocating. Leaves the container with no
-  // slots, or an object with its keys and its values marked released (fValuesReleased), for
-  // its destructor.
+  // Releases the slots of a container that is going away (from its destructor, or from a
+  // copy constructor that fails), and with them the slots of every container whose last
+  // reference goes. The containers down to kRecursionDepth below this one are released by
+  // recursion; below that a loop takes over, which keeps the way back to the containers above
+  // in the slots it went down through. So any depth goes on a bounded stack and without
+  // allocating. Leaves an array or a compiled object with no slots, and an object either
+  // with no members or with its values marked released (JsonObject::fValuesReleased, which
+  // says what such an object may still do), for its destructor.
   static void ReleaseChildren(JsonValue* container) noexcept;
 
  private:
@@ -214,11 +216,13 @@ bool operator==(const JsonValue& a, const JsonValue& b);
 bool operator!=(const JsonValue& a, const JsonValue& b);
 
 namespace json_internal {
-// operator== of two values inside depth nested containers (0 at the top): the step of the
-// containers' equality, which passes the depth down to bound its recursion.
+// operator== of two values inside depth nested containers (0 at the top, so that a container
+// among them is at depth + 1, json_nesting.h): the step of the containers' equality, which
+// passes the depth down to bound its recursion.
 bool EqualAt(const JsonValue& a, const JsonValue& b, size_t depth);
-// JsonValue::CopyNoARefPtr of a value inside depth nested containers (0 at the top): the
-// step of the containers' deep copies, which passes the depth down to bound their recursion.
+// JsonValue::CopyNoARefPtr of a value inside depth nested containers (0 at the top, as for
+// EqualAt): the step of the containers' deep copies, which passes the depth down to bound
+// their recursion.
 JsonValue* CopyAt(const JsonValue& v, size_t depth);
 // Whether v is an Object, a CompiledObject or an Array.
 inline bool IsContainer(const JsonValue& v) {

@@ -115,11 +115,7 @@ JSONWrapper* JSONWrapper::GetDirectDirect(const std::string& key) const { return
 bool JSONWrapper::HasDirect(const std::string& key) const {
   const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
   if (key.empty() || !root) return false;
-  try {
-    return internal::HasMember(*root, key);
-  } catch (const json_internal::NestingTooDeep&) {
-    return false;  // an element too deep to write out; no status in any case
-  }
+  return internal::HasMember(*root, key);
 }
 
 bool JSONWrapper::IsValidObjDirect() const { return static_cast<bool>(fJSONData->fRoot); }

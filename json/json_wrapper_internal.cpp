@@ -56,6 +56,14 @@ JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, std::string_v
   return static_cast<const JsonCompiledObject&>(container).At(std::string(key));
 }
 
+bool TextForm(const JsonValue& v, std::string& out) {
+  try {
+    return v.GetAsString(out);
+  } catch (const json_internal::NestingTooDeep&) {
+    return false;
+  }
+}
+
 bool HasMember(const JsonValue& root, const std::string& key) {
   switch (root.Type()) {
     case JsonValue::kTypeObject:
@@ -64,9 +72,10 @@ bool HasMember(const JsonValue& root, const std::string& key) {
       return static_cast<const JsonCompiledObject&>(root).HasKey(key);
     case JsonValue::kTypeArray: {
       const auto& array = static_cast<const JsonArray&>(root);
+      std::string text;
       for (size_t i = 0; i < array.Size(); ++i) {
         JsonAutoRefPtr<JsonValue> element = array.AtIndex(i);
-        if (element && element->GetAsString() == key) return true;
+        if (element && TextForm(*element, text) && text == key) return true;
       }
       return false;
     }

@@ -77,9 +77,15 @@ inline bool IsObjectRoot(const JsonValue& node) {
 // container must be an object root.
 JsonAutoRefPtr<JsonValue> LookupMember(const JsonValue& container, std::string_view key);
 
+// Replaces out by the text form of v (JsonValue::GetAsString) and returns true; false (out
+// unspecified) for a value holding more nested containers than a walk goes through. For the
+// scans that compare elements or members by their text: such a value matches nothing, and
+// the scan goes on.
+bool TextForm(const JsonValue& v, std::string& out);
+
 // Whether root has the key: a member of an object (a slot left empty counts) or a filled slot
-// of a compiled object, or an element of an array whose text form equals key; false for
-// other roots.
+// of a compiled object, or an element of an array whose text form equals key (an element
+// too deep to write matches nothing); false for other roots.
 bool HasMember(const JsonValue& root, const std::string& key);
 
 // "Error while searching member '<key>'. Type is <type> but should be Object."

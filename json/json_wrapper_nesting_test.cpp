@@ -220,5 +220,62 @@ TEST(JSONWrapperNesting, TheReadersBoundHoldsForEveryOperation) {
   ExpectEveryOperationRefuses(*deeper, *deeperTwin);
 }
 
+// The scans that compare an element's or a member's text pass over one too deep to write
+// out: it matches nothing and the scan goes on, with the status a scan that ends otherwise
+// leaves (none for HasDirect; Has and the ElementMatching forms clear it).
+TEST(JSONWrapperNesting, ScansPassOverAnElementTooDeepToWrite) {
+  JsonAutoRefPtr<JsonValue> deep = Chain(513)->GetJSONData()->fRoot;
+  // [<deep>, "x"]
+  DocPtr elements = JSONWrapper::CreateEmptyArray();
+  auto& array = static_cast<JsonArray&>(*elements->GetJSONData()->fRoot);
+  array.AddValue(deep);
+  array.AddString("x", nullptr, true);
+  // [{"id": <deep>}, {"id": "x"}, {"id": 7}]
+  DocPtr records = Doc(R"([{"id": []}, {"id": "x"}, {"id": 7}])");
+  static_cast<JsonObject&>(*static_cast<JsonArray&>(*records->GetJSONData()->fRoot).AtIndex(0))
+      .InsertValue("id", deep, true);
+
+  auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+  struct Scan {
+    const char* name;
+    JSONWrapper& doc;
+    std::function<std::string(JSONWrapper& doc)> run;  // "true", "false" or the match's text
+    const char* expected;
+    bool clearsStatus;
+  };
+  const Scan scans[] = {
+      {"HasDirect", *elements, [&](JSONWrapper& d) { return flag(d.HasDirect("x")); }, "true",
+       false},
+      {"HasDirect, no match", *elements, [&](JSONWrapper& d) { return flag(d.HasDirect("y")); },
+       "false", false},
+      {"Has", *elements, [&](JSONWrapper& d) { return flag(d.Interface_Has("x") == 1); }, "true",
+       true},
+      {"Has, no match", *elements, [&](JSONWrapper& d) { return flag(d.Interface_Has("y") == 1); },
+       "false", true},
+      {"ElementMatchingString", *records,
+       [](JSONWrapper& d) { return Text(Adopt(d.Interface_ElementMatchingString("id", "x"))); },
+       R"({"id":"x"})", true},
+      {"ElementMatchingString, no match", *records,
+       [](JSONWrapper& d) { return Text(Adopt(d.Interface_ElementMatchingString("id", "y"))); },
+       "<null>", true},
+      {"ElementMatchingDouble", *records,
+       [](JSONWrapper& d) { return Text(Adopt(d.Interface_ElementMatchingDouble("id", 7))); },
+       R"({"id":7})", true},
+      // The text x reads as 0; the deep member before it matches nothing, not even 0.
+      {"ElementMatchingDouble 0", *records,
+       [](JSONWrapper& d) { return Text(Adopt(d.Interface_ElementMatchingDouble("id", 0))); },
+       R"({"id":"x"})", true},
+      {"ElementMatchingDouble, no match", *records,
+       [](JSONWrapper& d) { return Text(Adopt(d.Interface_ElementMatchingDouble("id", 8))); },
+       "<null>", true},
+  };
+  for (const Scan& scan : scans) {
+    SCOPED_TRACE(scan.name);
+    scan.doc.GetJSONData()->SetWarning("an earlier warning");
+    EXPECT_EQ(scan.run(scan.doc), scan.expected);
+    EXPECT_EQ(StatusOf(scan.doc), scan.clearsStatus ? Ok() : Warning("an earlier warning"));
+  }
+}
+
 }  // namespace
 }  // namespace wrapper_test

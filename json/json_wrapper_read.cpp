@@ -20,6 +20,7 @@ using internal::kFalse;
 using internal::KindError;
 using internal::LookupMember;
 using internal::ShareNode;
+using internal::TextForm;
 
 namespace {
 
@@ -272,18 +273,21 @@ IJSON* JSONWrapper::Interface_At(uint64_t index) const {
 IJSON* JSONWrapper::Interface_ElementMatchingString(const char* key, const char* value) const {
   JSONData& data = *fJSONData;
   return Guarded(data, "ElementMatchingString", static_cast<IJSON*>(nullptr), [&]() -> IJSON* {
-    return FindElement(data, key, value != nullptr,
-                       [&](const JsonValue& member) { return member.GetAsString() == value; });
+    std::string text;
+    return FindElement(data, key, value != nullptr, [&](const JsonValue& member) {
+      return TextForm(member, text) && text == value;
+    });
   });
 }
 
 IJSON* JSONWrapper::Interface_ElementMatchingDouble(const char* key, double value) const {
   JSONData& data = *fJSONData;
   return Guarded(data, "ElementMatchingDouble", static_cast<IJSON*>(nullptr), [&]() -> IJSON* {
+    std::string text;
     return FindElement(data, key, true, [&](const JsonValue& member) {
       double number = 0.0;
       if (member.GetAsReal(number)) return number == value;
-      return static_cast<double>(LeadingInteger32(member.GetAsString())) == value;
+      return TextForm(member, text) && static_cast<double>(LeadingInteger32(text)) == value;
     });
   });
 }

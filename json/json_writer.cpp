@@ -393,33 +393,34 @@ struct CompiledSlots {
   const std::string& Key(size_t i) const { return context->KeyName(i); }
 };
 
-// The depth-th of nested containers at or beyond the bound: beyond it only scalars may
-// follow, and the gathering block writes an empty container without a call of its own, so
-// the last container the bound allows checks its slots for one. Throws NestingTooDeep.
+// The bound's test of a container at depth whose children, were they containers, would lie
+// beyond the bound. Not every child container tests itself when it is written: the gathering
+// block writes an empty array or object without a call of its own, and a compiled object
+// without a schema writes "{}" at once. So the slots are looked at here for a container of any
+// kind. Throws NestingTooDeep.
 template <class Slots>
 __attribute__((noinline, cold)) void CheckNestingAtBound(const Slots& slots, size_t n,
                                                          size_t depth) {
-  bool holdsContainer = depth > json_internal::kMaxWalkDepth;
-  for (size_t i = 0; i < n && !holdsContainer; ++i) {
+  json_internal::CheckWalkDepth(depth);
+  for (size_t i = 0; i < n; ++i) {
     const JsonValue* v = slots.Value(i);
-    holdsContainer = v && json_internal::IsContainer(*v);
+    if (v && json_internal::IsContainer(*v)) json_internal::CheckWalkDepth(depth + 1);
   }
-  if (holdsContainer) json_internal::ThrowNestingTooDeep();
 }
 
-// The bound's test of the depth-th of nested containers, once per container: a compare
-// inline, the slots looked at only at the bound.
+// The bound's test of a container at depth, once per container: a compare inline, the slots
+// looked at only where a child container would be too deep.
 template <class Slots>
 inline void CheckNesting(const Slots& slots, size_t n, size_t depth) {
-  if (__builtin_expect(depth >= json_internal::kMaxWalkDepth, 0)) {
+  if (__builtin_expect(json_internal::TooDeepInside(depth), 0)) {
     CheckNestingAtBound(slots, n, depth);
   }
 }
 
-// A container at level is the (level + 1)-th of nested ones: throws NestingTooDeep beyond the
-// bound.
+// The bound's test of the indented writer, whose level counts the containers around a
+// container (0 at the top). A negative level, read as unsigned, lies beyond the bound too.
 inline void CheckPrettyLevel(int level) {
-  if (level < 0 || static_cast<size_t>(level) >= json_internal::kMaxWalkDepth) {
+  if (__builtin_expect(json_internal::TooDeepInside(static_cast<unsigned>(level)), 0)) {
     json_internal::ThrowNestingTooDeep();
   }
 }
@@ -449,7 +450,7 @@ __attribute__((noinline)) size_t AppendRun(const Slots& slots, size_t i, size_t 
   return i;
 }
 
-// The compact text of the slots [0, n) of the depth-th of nested containers in this order,
+// The compact text of the slots [0, n) of a container at depth in this order,
 // without the brackets. Inlined into each container's AppendCompact, so that the write of a
 // container is one call.
 template <class Slots>
@@ -556,7 +557,9 @@ void JsonTrue::AppendToString(std::string& out) const { out.append("true", 4); }
 void JsonFalse::AppendToString(std::string& out) const { out.append("false", 5); }
 void JsonNull::AppendToString(std::string& out) const { out.append("null", 4); }
 
-void JsonObject::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+void JsonObject::AppendToString(std::string& out) const {
+  AppendCompact(out, json_internal::kRootDepth);
+}
 
 void JsonObject::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('{');
@@ -598,7 +601,9 @@ void JsonObject::AppendToStringPretty(std::string& out, const std::string& inden
   out.push_back('}');
 }
 
-void JsonArray::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+void JsonArray::AppendToString(std::string& out) const {
+  AppendCompact(out, json_internal::kRootDepth);
+}
 
 void JsonArray::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('[');
@@ -626,7 +631,9 @@ void JsonArray::AppendToStringPretty(std::string& out, const std::string& indent
   out.push_back(']');
 }
 
-void JsonCompiledObject::AppendToString(std::string& out) const { AppendCompact(out, 1); }
+void JsonCompiledObject::AppendToString(std::string& out) const {
+  AppendCompact(out, json_internal::kRootDepth);
+}
 
 void JsonCompiledObject::AppendCompact(std::string& out, size_t depth) const {
   out.push_back('{');
