@@ -96,6 +96,15 @@ TEST(ZarnelRun, ChecksTimeRangesAtEveryOffset) {
   }
 }
 
+// The lines of count reports of the conversion's "Can't convert given timestamp".
+std::string CantConvertReports(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    lines += "error: Horalune Error.Zarnel.InvalidArgument: Can't convert given timestamp\n";
+  }
+  return lines;
+}
+
 // Year 2147483647 is the last one written. Past it every text is refused with the conversion's
 // error: for a count a script passes, for one that arithmetic carried there, in local time.
 // (Script numbers near 2^56 are multiples of 8: 67767976233532792 is 23:59:52 of the last day.)
@@ -122,11 +131,7 @@ TEST(ZarnelRun, WritesYearsUpTo2147483647AndRefusesLaterOnes) {
             "67767976233532800\n"
             "2147483647-12-31 23:59:52 +0100\n"
             "\n");
-  std::string refusals;
-  for (int i = 0; i < 7; ++i) {
-    refusals += "error: Horalune Error.Zarnel.InvalidArgument: Can't convert given timestamp\n";
-  }
-  EXPECT_EQ(o.err, refusals);
+  EXPECT_EQ(o.err, CantConvertReports(7));
 }
 
 // The last two days of year 2147483647 lie in ISO week 1 of year 2147483648: there a format that
@@ -149,11 +154,7 @@ TEST(ZarnelRun, RefusesTheWeekBasedYearPast2147483647) {
             "2147483647-12-31 01\n"
             "2147483647-12-29 47\n"
             "\n");
-  std::string refusals;
-  for (int i = 0; i < 3; ++i) {
-    refusals += "error: Horalune Error.Zarnel.InvalidArgument: Can't convert given timestamp\n";
-  }
-  EXPECT_EQ(o.err, refusals);
+  EXPECT_EQ(o.err, CantConvertReports(3));
 }
 
 TEST(ZarnelRun, RunsTheTourAndScriptsFromAFileOrStdin) {
