@@ -289,10 +289,21 @@ class Parser {
     return true;
   }
 
-  // After NAME, at "(".
+  // After NAME, at "(". The call sits inside fCallNesting others.
   bool ParseCall(const Token& name, Expression* expr) {
+    if (fCallNesting >= kMaxCallNesting) {
+      return Error(name.line, "calls nested deeper than " + std::to_string(kMaxCallNesting));
+    }
     expr->kind = Expression::Kind::kCall;
     expr->text = name.text;
+    ++fCallNesting;
+    const bool parsed = ParseArguments(expr);
+    --fCallNesting;
+    return parsed;
+  }
+
+  // After the "(" of a call.
+  bool ParseArguments(Expression* expr) {
     if (!Next()) return false;
     if (fToken.kind == Token::Kind::kClose) return Next();
     for (;;) {
@@ -312,6 +323,7 @@ class Parser {
   int fLine = 1;
   Token fToken;
   std::set<std::string> fBound;
+  int fCallNesting = 0;  // the calls whose arguments are being parsed
   int fErrorLine = 0;
   std::string fMessage;
 };

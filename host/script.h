@@ -9,6 +9,11 @@
 // is a call SCRIPTNAME(EXPR, ...), a number (-3.9, 1709646300; one beyond the range of a
 // double is refused), a double-quoted string with the escapes \" \\ \n \t \xHH, true, false,
 // or a name bound by an earlier statement.
+//
+// Calls nest at most kMaxCallNesting (512) deep, counting the call itself and the calls it
+// sits inside: host.clone(host.clone(f())) nests three deep. A script whose calls nest deeper
+// is refused, so that parsing, checking, running and releasing a script never recurse further
+// than that.
 #ifndef HORALUNE_HOST_SCRIPT_H_
 #define HORALUNE_HOST_SCRIPT_H_
 
@@ -17,6 +22,10 @@
 #include <vector>
 
 namespace zhost {
+
+// The most calls that may nest, one inside the next; ParseScript refuses a call nested deeper
+// with "LINE: calls nested deeper than 512", LINE being the line of its name.
+constexpr int kMaxCallNesting = 512;
 
 struct Expression {
   enum class Kind { kCall, kNumber, kString, kBoolean, kName };

@@ -141,6 +141,49 @@ TEST(ParseScript, ReadsNumbersToTheNearestDoubleAndRefusesThoseBeyondItsRange) {
   }
 }
 
+// f(f(...f(1)...)) with count calls, nested count deep.
+std::string NestedCalls(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "f(";
+  return text + "1" + std::string(count, ')');
+}
+
+TEST(ParseScript, RefusesCallsNestedPastTheBound) {
+  const std::string deepest = NestedCalls(kMaxCallNesting);
+  std::vector<Statement> program;
+  std::string error;
+  ASSERT_TRUE(ParseScript(deepest, &program, &error)) << error;
+  ASSERT_EQ(program.size(), 1u);
+  int calls = 0;
+  for (const Expression* e = &program[0].value; e->kind == Expression::Kind::kCall;
+       e = &e->arguments[0]) {
+    ASSERT_EQ(e->arguments.size(), 1u);
+    ++calls;
+  }
+  EXPECT_EQ(calls, kMaxCallNesting);
+  // The bound counts a call and those around it, not those beside it or in other statements.
+  const std::string below = NestedCalls(kMaxCallNesting - 1);
+  EXPECT_TRUE(
+      ParseScript("f(" + below + ", " + below + "); " + deepest + "\n" + deepest, &program, &error))
+      << error;
+
+  const struct {
+    std::string text;
+    const char* error;
+  } kRefusals[] = {
+      {NestedCalls(kMaxCallNesting + 1), "1: calls nested deeper than 512"},
+      {deepest + "\nx = 1\ng(" + deepest + ")", "3: calls nested deeper than 512"},
+      {NestedCalls(100000), "1: calls nested deeper than 512"},
+  };
+  for (const auto& c : kRefusals) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    program.resize(1);
+    EXPECT_FALSE(ParseScript(c.text, &program, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(program.empty());
+  }
+}
+
 TEST(FormatNumber, IntegersBelowTwoToThe64ElseShortestRoundTrip) {
   const struct {
     double value;

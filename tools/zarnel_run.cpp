@@ -1,15 +1,22 @@
 // zarnel-run: runs a script through the stand-in host with a module loaded.
 //
-//   zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | FILE | -)
+//   zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | [--] FILE | -)
 //   zarnel-run [--module PATH] (--info | --definition | --declarations)
 //   zarnel-run (--help | -h)
 //
+// "--" ends the options: every argument after it is a script file name, even one that starts
+// with '-' ("-" still reads standard input).
+//
 // Exit status: 0 when no call raised an error or returned a non-zero status, 1 when one
-// did, 2 for a usage error, a module that does not load or a script that does not parse.
+// did, 2 for a usage error, a script that cannot be read, a module that does not load or a
+// script that does not parse. Output that could not be written, to standard output ("cannot
+// write the output" on standard error) or to standard error, turns a status of 0 into 1.
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,10 +28,11 @@
 
 namespace {
 
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | FILE | -)\n"
+    "usage: zarnel-run [--module PATH] [--now SECONDS[.mmm]] [--tz TZ] (-e TEXT | [--] FILE | -)\n"
     "       zarnel-run [--module PATH] (--info | --definition | --declarations)\n"
     "       zarnel-run (--help | -h)\n";
 
@@ -71,6 +79,7 @@ int Usage(const std::string& message) {
 
 // Returns -1 when the options are sound, else the exit status after printing the fault.
 int ParseOptions(int argc, char** argv, Options* options) {
+  bool filesOnly = false;  // after "--"
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -86,7 +95,13 @@ int ParseOptions(int argc, char** argv, Options* options) {
       return true;
     };
     std::string text;
-    if (arg == "--help" || arg == "-h") {
+    if (filesOnly || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (options->hasSource) return Usage("give one script");
+      options->hasSource = true;
+      options->source = arg;
+    } else if (arg == "--") {
+      filesOnly = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
     } else if (arg == "--module") {
@@ -104,15 +119,11 @@ int ParseOptions(int argc, char** argv, Options* options) {
                         : arg == "--definition" ? Mode::kDefinition
                                                 : Mode::kDeclarations;
       if (!setMode(mode)) return Usage("give one of --info, --definition, --declarations");
-    } else if (arg == "-e" || arg == "-" || arg.empty() || arg[0] != '-') {
+    } else if (arg == "-e") {
       if (options->hasSource) return Usage("give one script");
       options->hasSource = true;
-      options->inlineText = arg == "-e";
-      if (options->inlineText) {
-        if (!value(&options->source)) return Usage("-e needs the script text");
-      } else {
-        options->source = arg;
-      }
+      options->inlineText = true;
+      if (!value(&options->source)) return Usage("-e needs the script text");
     } else {
       return Usage("unknown option " + arg);
     }
@@ -124,30 +135,42 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return -1;
 }
 
-// Appends the whole stream to text; false on a read error.
-bool ReadAll(std::FILE* in, std::string* text) {
+// Appends the whole stream to text; false on a read error, with reason set to its errno.
+bool ReadAll(std::FILE* in, std::string* text, int* reason) {
   char buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text->append(buffer, n);
-  return !std::ferror(in);
+  do {
+    n = std::fread(buffer, 1, sizeof buffer, in);
+    if (std::ferror(in)) {
+      *reason = errno;  // of the read that failed, before anything else can change it
+      return false;
+    }
+    text->append(buffer, n);
+  } while (n > 0);
+  return true;
 }
 
 // The script text of -e, of a file, or of standard input for "-". False for anything that
-// cannot be read whole: a missing or unreadable file, a directory, a read error part way, no
-// memory for the text. Throws nothing.
-bool ReadSource(const Options& options, std::string* text) {
+// cannot be read whole, with reason set to the errno of the failure: a missing or unreadable
+// file, a directory, a read error part way, no memory for the text (ENOMEM). Throws nothing.
+bool ReadSource(const Options& options, std::string* text, int* reason) {
   try {
     if (options.inlineText) {
       *text = options.source;
       return true;
     }
-    if (options.source == "-") return ReadAll(stdin, text);
+    if (options.source == "-") return ReadAll(stdin, text, reason);
     struct Close {
       void operator()(std::FILE* file) const { std::fclose(file); }
     };
     const std::unique_ptr<std::FILE, Close> file(std::fopen(options.source.c_str(), "rb"));
-    return file != nullptr && ReadAll(file.get(), text);
+    if (file == nullptr) {
+      *reason = errno;
+      return false;
+    }
+    return ReadAll(file.get(), text, reason);
   } catch (...) {
+    *reason = ENOMEM;
     return false;
   }
 }
@@ -173,9 +196,8 @@ int PrintModule(const Options& options, const zhost::Module& module) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything of a run but the check that its output was written; returns the exit status.
+int Run(int argc, char** argv) {
   Options options;
   const int fault = ParseOptions(argc, argv, &options);
   if (fault >= 0) return fault;
@@ -189,8 +211,10 @@ int main(int argc, char** argv) {
   if (options.pinned) zhost::PinClock(options.seconds, options.milliseconds);
 
   std::string script;
-  if (!options.hasMode && !ReadSource(options, &script)) {
-    std::cerr << "zarnel-run: cannot read " << options.source << '\n';
+  int reason = 0;
+  if (!options.hasMode && !ReadSource(options, &script, &reason)) {
+    std::cerr << "zarnel-run: cannot read " << options.source << ": " << std::strerror(reason)
+              << '\n';
     return kExitUsage;
   }
 
@@ -210,5 +234,22 @@ int main(int argc, char** argv) {
     std::cerr << error << '\n';
     return kExitUsage;
   }
-  return runner.Run(program) ? 0 : 1;
+  return runner.Run(program) ? 0 : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = Run(argc, argv);
+  // Standard output is buffered: a full device or a closed descriptor may show only when it
+  // is flushed, so every path flushes it here and looks at what every write left behind.
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "zarnel-run: cannot write the output\n";
+    if (status == 0) status = kExitFailed;
+  }
+  // A failure on standard error can only show in the exit status.
+  std::cerr.flush();
+  if ((!std::cerr || std::ferror(stderr)) && status == 0) status = kExitFailed;
+  return status;
 }

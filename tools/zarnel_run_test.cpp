@@ -1,5 +1,6 @@
 // Runs the built zarnel-run as a user would and checks what it prints and how it exits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +32,18 @@ struct Outcome {
   std::string err;
 };
 
-// Runs zarnel-run with the arguments (already quoted for sh) and stdin from input.
-Outcome RunZarnel(const std::string& arguments, const std::string& input = "") {
+// Runs zarnel-run with the arguments (already quoted for sh) and stdin from input. The
+// redirections (sh text, such as ">/dev/full" or "2>&-") come after those of stdin, stdout and
+// stderr and so replace them; a stream sent elsewhere reads back empty.
+Outcome RunZarnel(const std::string& arguments, const std::string& input = "",
+                  const std::string& redirections = "") {
   // ctest runs tests in parallel processes: the files carry the process id.
   const std::string base = ::testing::TempDir() + "/zarnel_run_" + std::to_string(getpid());
   const std::string in = base + ".in", out = base + ".out", err = base + ".err";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command = Quote(zhost::ExecutableDirectory() + "/zarnel-run") + " " +
-                              arguments + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+                              arguments + " <" + Quote(in) + " >" + Quote(out) + " 2>" +
+                              Quote(err) + " " + redirections;
   const int status = std::system(command.c_str());
   Outcome outcome;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -180,11 +185,12 @@ TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
       {"--now 12.3456 -e 1", "zarnel-run: --now needs SECONDS[.mmm]\n"},
       {"--info -e 1", "zarnel-run: a script cannot go with --info\n"},
       {"--module /nonexistent/libX.so -e 1", "zarnel-run: /nonexistent/libX.so"},
-      {"/nonexistent/script.zs", "zarnel-run: cannot read /nonexistent/script.zs\n"},
+      {"/nonexistent/script.zs",
+       "zarnel-run: cannot read /nonexistent/script.zs: No such file or directory\n"},
       {Quote(HORALUNE_SOURCE_DIR "/examples"),
-       "zarnel-run: cannot read " HORALUNE_SOURCE_DIR "/examples\n"},
+       "zarnel-run: cannot read " HORALUNE_SOURCE_DIR "/examples: Is a directory\n"},
       // Opens, but reading its first byte fails (even for root).
-      {"/proc/self/mem", "zarnel-run: cannot read /proc/self/mem\n"},
+      {"/proc/self/mem", "zarnel-run: cannot read /proc/self/mem: Input/output error\n"},
       {"-e " + Quote("1\nHoralune.TimestampToISOString(1" + std::string(309, '0') + ")"),
        "2: number beyond the range of a double\n"},
   };
@@ -194,6 +200,111 @@ TEST(ZarnelRun, RefusesScriptsThatDoNotParseAndBadUsage) {
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
+  }
+
+  const Outcome directoryAsStdin = RunZarnel("-", "", "<" + Quote(HORALUNE_SOURCE_DIR "/examples"));
+  EXPECT_EQ(directoryAsStdin.exitCode, 2);
+  EXPECT_EQ(directoryAsStdin.err, "zarnel-run: cannot read -: Is a directory\n");
+}
+
+// name(name(...name(inner)...)) with count calls of name.
+std::string NestedCalls(const std::string& name, int count, const std::string& inner) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += name + "(";
+  return text + inner + std::string(count, ')');
+}
+
+// Calls nest up to 512 deep; a script that nests them deeper is refused before any name is
+// checked.
+TEST(ZarnelRun, RefusesCallsNestedPastTheBound) {
+  const std::string five = "Horalune.CreateFromSeconds(5)";
+  const Outcome deepest =
+      RunZarnel("-", "x = " + NestedCalls("host.clone", 511, five) + "\nToStringInMs(x)\n");
+  EXPECT_EQ(deepest.exitCode, 0) << deepest.err;
+  EXPECT_EQ(deepest.out, "5000\n");
+  EXPECT_EQ(deepest.err, "");
+
+  for (const std::string& script : {"x = " + NestedCalls("host.clone", 512, five),
+                                    NestedCalls("Horalune.Nothing", 100000, "1")}) {
+    SCOPED_TRACE(script.substr(0, 40));
+    const Outcome o = RunZarnel("-", script);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "1: calls nested deeper than 512\n");
+  }
+}
+
+// "--" ends the options, so a script file may have a name that looks like one.
+TEST(ZarnelRun, TakesTheArgumentsAfterDoubleDashAsTheScript) {
+  const std::string tour = Quote(HORALUNE_SOURCE_DIR "/examples/tour.zs");
+  const Outcome afterDashes = RunZarnel("-- " + tour);
+  EXPECT_EQ(afterDashes.exitCode, 0) << afterDashes.err;
+  EXPECT_EQ(afterDashes.out, RunZarnel(tour).out);
+
+  // A file named --info, in a directory of its own made the working one for a relative name.
+  const std::string dir = ::testing::TempDir() + "/zarnel_run_dashes_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::ofstream(dir + "/--info") << "ToStringInMs(Horalune.CreateFromSeconds(3))\n";
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const struct {
+    const char* arguments;
+    int exitCode;
+    const char* out;
+    const char* errStart;
+  } kCases[] = {
+      {"-- --info", 0, "3000\n", ""},
+      {"-- -", 0, "1\n", ""},  // standard input, which holds "1"
+      {"-- -e", 2, "", "zarnel-run: cannot read -e: No such file or directory\n"},
+      {"-- --info --info", 2, "", "zarnel-run: give one script\n"},
+      {"--info -- --info", 2, "", "zarnel-run: a script cannot go with --info\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = RunZarnel(c.arguments, "1\n");
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+  std::remove((dir + "/--info").c_str());
+  rmdir(dir.c_str());
+}
+
+// Output that cannot be written, to a full device or a closed descriptor, turns exit 0 into 1; a
+// run that failed otherwise keeps its status. On stderr it can only show in the exit status.
+TEST(ZarnelRun, FailsWhenItsOutputCannotBeWritten) {
+  const std::string tour = Quote(HORALUNE_SOURCE_DIR "/examples/tour.zs");
+  const char kCannotWrite[] = "zarnel-run: cannot write the output\n";
+  const struct {
+    std::string arguments;
+    const char* redirections;
+    int exitCode;
+    std::string err;
+  } kCases[] = {
+      {tour, ">/dev/full", 1, kCannotWrite},
+      {"--info", ">/dev/full", 1, kCannotWrite},
+      {"--definition", ">/dev/full", 1, kCannotWrite},
+      {"--declarations", ">/dev/full", 1, kCannotWrite},
+      {"--help", ">/dev/full", 1, kCannotWrite},
+      {tour, ">&-", 1, kCannotWrite},
+      {"--help", ">&-", 1, kCannotWrite},
+      {tour, ">/dev/full 2>/dev/full", 1, ""},
+      {"--help", ">&- 2>&-", 1, ""},
+      // A call that failed keeps 1, a usage error 2.
+      {"-e " + Quote("1; Horalune.GetTimestamp(\"x\")"), ">/dev/full", 1,
+       "status 0x00010002: parameter 1 wrong type\n" + std::string(kCannotWrite)},
+      {"", "2>/dev/full", 2, ""},
+      // Output that went where it was sent.
+      {tour, ">/dev/null", 0, ""},
+      {"--help", ">/dev/null 2>/dev/full", 0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments + " " + c.redirections);
+    const Outcome o = RunZarnel(c.arguments, "", c.redirections);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_EQ(o.err, c.err);
   }
 }
 
