@@ -46,8 +46,11 @@ void JsonValue::WriteToStringPretty(std::string& out, const std::string& indent,
 }
 
 bool JsonValue::IsUTF8(const std::string& text, size_t* position) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
+  return IsUTF8(text.data(), text.size(), position);
+}
+
+bool JsonValue::IsUTF8(const char* text, size_t n, size_t* position) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   size_t i = 0;
   while (i < n) {
     const unsigned char c = s[i];

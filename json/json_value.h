@@ -165,6 +165,8 @@ class JsonValue : public JsonUseCounted {
   // forms, encoded surrogates and values above U+10FFFF pass). position, when not null,
   // receives the length on success and the index of the failing lead byte otherwise.
   static bool IsUTF8(const std::string& text, size_t* position);
+  // The same check of the n bytes at text.
+  static bool IsUTF8(const char* text, size_t n, size_t* position);
 
   // Conversions: true on success; out always written (0, 0.0, false on failure; GetAsString
   // never fails). Strings convert through the number at their start.

@@ -7,9 +7,10 @@
 // --from, input that starts with a MessagePack map or array code is read as MessagePack and
 // anything else as JSON text; --from msgpack reads any MessagePack value. Exit status: 0 done;
 // 1 the input could not be read (the message and where reading stopped, a 1-based line for
-// JSON text or a byte offset for MessagePack, go to standard error), or JSON output was asked
-// for a document holding a NaN or an infinity, which JSON text has no form for (nothing is
-// written then); 2 usage error.
+// JSON text or a byte offset for MessagePack, go to standard error), MessagePack input holds
+// a string or a key that is not UTF-8 (the reader would drop it), JSON output was asked for a
+// document holding a NaN or an infinity, which JSON text has no form for, or the output could
+// not be written (nothing is written in the first three cases); 2 usage error.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,9 +18,9 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "Zjson.h"
+#include "msgpack_check.h"
 
 namespace {
 
@@ -107,46 +108,24 @@ bool LooksLikeMsgPack(const std::string& input) {
   return (first >= 0x80 && first <= 0x9F) || (first >= 0xDC && first <= 0xDF);
 }
 
-// The value of a real, without converting a kept number text in place: that would make the
-// writer print the value's own text instead of the characters that were read.
-double RealValue(const JsonReal& real) {
-  JsonReal probe(real);
-  return probe.Get();
-}
-
-// The first NaN or infinity met in the tree; false when it holds none. The walk keeps its own
-// stack, so no depth of nesting can exhaust the call stack.
-bool FindNonFinite(const JsonValue& root, double* found) {
-  std::vector<const JsonValue*> pending{&root};
-  auto push = [&pending](const auto&, const JsonAutoRefPtr<JsonValue>& child) {
-    if (child) pending.push_back(child.get());
-  };
-  while (!pending.empty()) {
-    const JsonValue* v = pending.back();
-    pending.pop_back();
-    switch (v->Type()) {
-      case JsonValue::kTypeReal: {
-        const double value = RealValue(static_cast<const JsonReal&>(*v));
-        if (!std::isfinite(value)) {
-          *found = value;
-          return true;
-        }
-        break;
-      }
-      case JsonValue::kTypeArray:
-        static_cast<const JsonArray*>(v)->ForEach(push);
-        break;
-      case JsonValue::kTypeObject:
-        static_cast<const JsonObject*>(v)->ForEach(push);
-        break;
-      case JsonValue::kTypeCompiledObject:
-        static_cast<const JsonCompiledObject*>(v)->ForEach(push);
-        break;
-      default:
-        break;
-    }
+// The line that refuses a document read from MessagePack which the output cannot carry over.
+std::string Refusal(const MsgPackFinding& finding) {
+  switch (finding.kind) {
+    case MsgPackFinding::kNotUTF8String:
+    case MsgPackFinding::kNotUTF8Key:
+      return std::string("the document holds a ") +
+             (finding.kind == MsgPackFinding::kNotUTF8Key ? "key" : "string") +
+             " that is not UTF-8 (byte " + std::to_string(finding.offset) + ")";
+    case MsgPackFinding::kNonFinite:
+      return std::string("the document holds ") +
+             (std::isnan(finding.value) ? "NaN"
+              : finding.value < 0       ? "-infinity"
+                                        : "infinity") +
+             ", which JSON text cannot represent";
+    case MsgPackFinding::kNone:
+      break;
   }
-  return false;
+  return std::string();
 }
 
 bool WriteAll(const std::string& text) {
@@ -177,6 +156,9 @@ int Run(int argc, char** argv) {
   ctx.fDetectMsgPack = options.from == InputForm::kDetect;
   const bool msgPack = options.from == InputForm::kMsgPack ||
                        (options.from == InputForm::kDetect && LooksLikeMsgPack(input));
+  // MessagePack strings are taken as they are, and FindUnconvertible below checks them (and
+  // the keys, which the reader checks in any case) once, before anything is written.
+  ctx.fAllowNonUTF8 = msgPack;
   JsonAutoRefPtr<JsonValue> doc = options.from == InputForm::kMsgPack
                                       ? JsonValue::ReadFromMsgPack(input, &ctx, nullptr)
                                       : JsonValue::ReadFromString(input, &ctx, nullptr);
@@ -189,6 +171,16 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
+  // The text reader refuses text that is not UTF-8 and numbers beyond a double's range, and
+  // has no spelling for NaN, so only MessagePack input is looked at.
+  if (msgPack) {
+    const MsgPackFinding finding = FindUnconvertible(input, options.form != OutputForm::kMsgPack);
+    if (finding.kind != MsgPackFinding::kNone) {
+      std::fprintf(stderr, "error: %s\n", Refusal(finding).c_str());
+      return 1;
+    }
+  }
+
   std::string output;
   if (options.form == OutputForm::kMsgPack) {
     if (!doc->WriteToMsgPack(output)) {
@@ -196,16 +188,6 @@ int Run(int argc, char** argv) {
       return 1;
     }
   } else {
-    // The text reader refuses numbers beyond a double's range and has no spelling for NaN,
-    // so only a tree read from MessagePack can hold one, and only such a tree is walked.
-    double nonFinite;
-    if (msgPack && FindNonFinite(*doc, &nonFinite)) {
-      std::fprintf(stderr, "error: the document holds %s, which JSON text cannot represent\n",
-                   std::isnan(nonFinite) ? "NaN"
-                   : nonFinite < 0       ? "-infinity"
-                                         : "infinity");
-      return 1;
-    }
     if (options.form == OutputForm::kPretty) {
       doc->WriteToStringPretty(output, "  ", "\n");
     } else {
