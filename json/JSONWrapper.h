@@ -264,17 +264,21 @@ class JSONWrapper : public InterfaceImpl<IJSON> {
   bool ForEach_Array(const ArrayCallback& fn, void* user, std::string* errors) const;
 
   // ---- Fast paths for code holding the wrapper itself. They clear no status (except
-  // ClearErrorDirect and SetDirect) and give the neutral result for an empty root. Those that
-  // take a text form give it too when the tree is nested too deep (AsStringDirect and
-  // ToStringDirect leave out as it was), setting kStatusError "maximum nesting depth
-  // exceeded". HasDirect takes no text form of its own: see there.
+  // ClearErrorDirect and SetDirect) and give the neutral result for an empty root. The only
+  // status they set is the kind error of the member reads (GetDirect, GetAsStringDirect,
+  // GetAsNumberDirect, GetAsBoolDirect) on a root that is no object. Those that write out a
+  // text form (GetAsStringDirect, AsStringDirect, ToStringDirect, GetAsStringVectorDirect)
+  // give the neutral result for a value nested too deep to write out, and set no status for
+  // it: AsStringDirect and ToStringDirect leave out as it was, GetAsStringVectorDirect the
+  // vector.
   void ClearErrorDirect() const;
   // The member as a new document sharing it (one reference for the caller), or null.
   JSONWrapper* GetDirect(const std::string& key) const;
   JSONWrapper* GetDirectDirect(const std::string& key) const;
-  // Whether an object root has the key, or an array root an element whose text form is the
-  // key. Sets no status in any case: an element nested too deep to write out matches nothing,
-  // and the scan goes on to the next.
+  // Whether an object root has the key, or an array root an element whose text form (a
+  // string's own text, the JSON text of any other value) equals the key. Sets no status in
+  // any case: an element nested too deep to write out matches nothing, and the scan goes on
+  // to the next.
   bool HasDirect(const std::string& key) const;
   bool IsValidObjDirect() const;
   bool IsArrayDirect() const;

@@ -315,6 +315,63 @@ TEST(JsonNesting, ACompiledObjectCountsAsANestedContainer) {
   }
 }
 
+// A record counts as one of the nested containers wherever it stands, not only last: an object
+// or a compiled object holding an empty array, just above that array or halfway down a chain
+// of 512 containers, is written, encoded, copied and compared, and one array more above it
+// makes every walk refuse. (A compiled object without a schema has no slot to hold anything,
+// so it can only end a chain, as above.)
+TEST(JsonNesting, ARecordInsideAChainCountsAsANestedContainer) {
+  JsonCompiledObjectContext schema;
+  schema.AddKey("a", 0, nullptr);
+  struct Record {
+    const char* name;
+    std::function<JsonValue*(JsonAutoRefPtr<JsonValue> inside)> make;
+    const char* prettyKey;  // the record's opening and key in the indented form, no indent
+  };
+  const Record records[] = {
+      {"object",
+       [](JsonAutoRefPtr<JsonValue> inside) {
+         auto* object = new JsonObject;
+         object->InsertValue("a", std::move(inside), true);
+         return object;
+       },
+       "{\"a\": "},
+      {"compiled object",
+       [&schema](JsonAutoRefPtr<JsonValue> inside) {
+         auto* record = new JsonCompiledObject(&schema);
+         record->InsertValue(0, inside);
+         return record;
+       },
+       "{\"a\":"},
+  };
+  for (const Record& record : records) {
+    for (size_t below : {size_t{1}, size_t{256}}) {  // the arrays inside the record
+      SCOPED_TRACE(std::string(record.name) + ", arrays below it: " + std::to_string(below));
+      // containers in all: arrays above the record, the record and the arrays below it.
+      auto chain = [&](size_t containers) {
+        JsonAutoRefPtr<JsonValue> inside = Nest(below, JsonAutoRefPtr<JsonValue>(new JsonArray));
+        return Nest(containers - below, JsonAutoRefPtr<JsonValue>(record.make(std::move(inside))));
+      };
+      const size_t above = ParserContext::kMaxNestingDepth - below - 1;
+      auto text = [&](const char* key) {
+        return std::string(above, '[') + key + std::string(below, '[') + std::string(below, ']') +
+               "}" + std::string(above, ']');
+      };
+      JsonAutoRefPtr<JsonValue> fits = chain(ParserContext::kMaxNestingDepth);
+      std::string out;
+      fits->WriteToString(out);
+      EXPECT_EQ(out, text("{\"a\":"));
+      EXPECT_EQ(fits->GetAsString(), out);
+      fits->WriteToStringPretty(out, "", "");
+      EXPECT_EQ(out, text(record.prettyKey));
+      EXPECT_TRUE(fits->WriteToMsgPack(out));
+      EXPECT_TRUE(*JsonValue::Copy(*fits) == *fits);
+      ExpectEveryWalkRefuses(*chain(ParserContext::kMaxNestingDepth + 1),
+                             *chain(ParserContext::kMaxNestingDepth + 1));
+    }
+  }
+}
+
 // A container's own equality, copy constructor and copy assignment count it as the first of
 // the nested containers, as the walks from JsonValue do: each goes through 512 and refuses
 // 513, and an assignment that is refused leaves its target as it was.

@@ -152,10 +152,12 @@ class JsonObject : public JsonValue {
 
   MemberMap fMembers;
   bool fKeepOrder;
-  // Set, and never cleared, by the tree release (json_internal::TreeRelease) when it has
-  // released the values of an object whose destructor is running. The object keeps its
-  // members, whose slots still point at the released values: all it may still do is finish
-  // its destruction, in which ReleaseAll releases nothing more and the map's destructor frees
+  // Set, and never cleared, by the tree release (json_internal::TreeRelease) once it has
+  // released the object's values, which it does only to an object about to be destroyed: one
+  // whose destructor (or failing copy constructor) started the release, while that runs, or
+  // one the release found below another, just before the release destroys it. The object
+  // keeps its members, whose slots still point at the released values: all it may still do
+  // is be destroyed, in which ReleaseAll releases nothing more and the map's destructor frees
   // the keys. Nothing may read, write, copy, compare or release its members.
   bool fValuesReleased = false;
   uint64_t fNextIndex;

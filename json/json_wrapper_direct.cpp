@@ -11,7 +11,7 @@ namespace JSON {
 using internal::IsObjectRoot;
 using internal::KindError;
 using internal::LookupMember;
-using internal::RefusingTooDeep;
+using internal::NeutralWhenTooDeep;
 
 namespace {
 
@@ -135,7 +135,7 @@ std::string JSONWrapper::GetAsStringDirect(const std::string& key) const {
   if (!data.fRoot) return std::string();
   JsonAutoRefPtr<JsonValue> member = MemberOrKindError(data, key);
   if (!member) return std::string();
-  return RefusingTooDeep(data, std::string(), [&] { return member->GetAsString(); });
+  return NeutralWhenTooDeep(std::string(), [&] { return member->GetAsString(); });
 }
 
 double JSONWrapper::GetAsNumberDirect(const std::string& key) const {
@@ -155,7 +155,7 @@ bool JSONWrapper::GetAsBoolDirect(const std::string& key) const {
 bool JSONWrapper::AsStringDirect(std::string& out) const {
   JSONData& data = *fJSONData;
   if (!data.fRoot) return false;
-  return RefusingTooDeep(data, false, [&] {
+  return NeutralWhenTooDeep(false, [&] {
     std::string text;  // out stays as it was when the walk refuses
     const bool converted = JSONData::AsString(data.fRoot, text);
     out.swap(text);
@@ -164,7 +164,14 @@ bool JSONWrapper::AsStringDirect(std::string& out) const {
 }
 
 void JSONWrapper::ToStringDirect(std::string& out, const std::string& indent) const {
-  fJSONData->ToString(out, indent);
+  const JsonAutoRefPtr<JsonValue>& root = fJSONData->fRoot;
+  if (!root) return;
+  NeutralWhenTooDeep(false, [&] {
+    std::string text;  // out stays as it was when the walk refuses
+    internal::WriteText(*root, indent, text);
+    out.swap(text);
+    return true;
+  });
 }
 
 double JSONWrapper::AsDoubleDirect() const {
@@ -181,7 +188,7 @@ bool JSONWrapper::GetAsStringVectorDirect(const std::string& key,
                                           AutoRefPtr<const IVector<std::string>>& vector,
                                           const AutoRefPtr<IVariant>& variant) const {
   // The elements' text forms walk them.
-  return RefusingTooDeep(*fJSONData, false, [&] {
+  return NeutralWhenTooDeep(false, [&] {
     return FillVector<addSVUserData>(*fJSONData, key, vector, variant, &addSVEntry);
   });
 }

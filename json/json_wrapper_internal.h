@@ -54,6 +54,18 @@ R RefusingTooDeep(JSONData& data, R neutral, Body&& body) {
   return neutral;
 }
 
+// Runs body and returns its result; a walk that meets a tree nested too deep gives the neutral
+// result and sets no status. For the direct reads, which report failure through their result
+// alone; every other exception passes, as C++ code does.
+template <class R, class Body>
+R NeutralWhenTooDeep(R neutral, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const json_internal::NestingTooDeep&) {
+  }
+  return neutral;
+}
+
 // Replaces out by root's JSON text: compact for an empty indent, otherwise indent repeated per
 // level and "\n" line breaks. Throws json_internal::NestingTooDeep for a tree nested too deep
 // (out then unspecified).

@@ -105,21 +105,24 @@ const std::vector<Operation>& Operations() {
          std::string out = kLeftOver;
          d.doc.ToStringDirect(out, "");
          return out == kLeftOver;
-       }},
+       },
+       Reporter::kDoc, false},
       {"ToStringDirect indented",
        [](Docs& d) {
          std::string out = kLeftOver;
          d.doc.ToStringDirect(out, "\t");
          return out == kLeftOver;
-       }},
+       },
+       Reporter::kDoc, false},
       {"AsStringDirect",
        [](Docs& d) {
          std::string out = kLeftOver;
          return !d.doc.AsStringDirect(out) && out == kLeftOver;
-       }},
+       },
+       Reporter::kDoc, false},
       {"HasDirect", [](Docs& d) { return !d.elements.HasDirect("x"); }, Reporter::kElements, false},
       {"GetAsStringDirect", [](Docs& d) { return d.members.GetAsStringDirect("deep").empty(); },
-       Reporter::kMembers},
+       Reporter::kMembers, false},
       {"GetStringDirect",
        [](Docs& d) {
          std::string out = kLeftOver;
@@ -134,7 +137,7 @@ const std::vector<Operation>& Operations() {
          const Zarnel::IVector<std::string>* before = texts.get();
          return !d.members.GetAsStringVectorDirect("deep", texts, variant) && texts.get() == before;
        },
-       Reporter::kMembers},
+       Reporter::kMembers, false},
   };
   return operations;
 }

@@ -90,7 +90,8 @@ bool HasPointOrExponent(const char* first, const char* last) {
 }
 
 // A real without kept text. digits > 0: that many significant digits in the %g form. 0: the
-// shortest text that reads back to the same double. Whole numbers get a ".0" either way.
+// shortest text that reads back to the same double, so a negative zero keeps its sign
+// ("-0.0"). Whole numbers get a ".0" either way.
 void AppendReal(std::string& out, double value, int digits) {
   // A double's exact decimal expansion has at most 767 significant digits, so no precision
   // beyond that changes the text; the longest text is then 767 digits, a sign, a point and
@@ -123,8 +124,8 @@ void AppendReal(std::string& out, double value, int digits) {
   }
   if (value == std::trunc(value)) {
     if (value >= -9223372036854775808.0 && value < 9223372036854775808.0) {
-      const long long whole = static_cast<long long>(value);  // -0.0 gives 0
-      if (whole < 0) {
+      const long long whole = static_cast<long long>(value);
+      if (std::signbit(value)) {  // negative zero too: its whole part is 0
         out.push_back('-');
         AppendUnsigned(out, 0 - static_cast<unsigned long long>(whole));
       } else {

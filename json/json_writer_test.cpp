@@ -226,7 +226,7 @@ TEST(JsonWriter, RealsTheLibraryMade) {
       {1e-7, "1e-07"},
       {-1e-7, "-1e-07"},
       {0.0, "0.0"},
-      {-0.0, "0.0"},
+      {-0.0, "-0.0"},
       {1e20, "100000000000000000000.0"},
       {9007199254740993.0, "9007199254740992.0"},
       {-9223372036854775808.0, "-9223372036854775808.0"},
@@ -261,6 +261,29 @@ TEST(JsonWriter, RealsWrittenTheLibraryMadeReadBackExactly) {
     ASSERT_TRUE(back) << text;
     ASSERT_EQ(back->GetAsReal(), value) << text;
   }
+}
+
+// A negative zero the library made is written "-0.0" wherever it stands, and reads back as a
+// negative zero; one read from text and converted keeps its sign too.
+TEST(JsonWriter, NegativeZeroKeepsItsSign) {
+  JsonAutoRefPtr<JsonArray> array(new JsonArray);
+  array->AddReal(-0.0);
+  array->AddReal(0.0);
+  JsonAutoRefPtr<JsonObject> object(new JsonObject(true));
+  object->InsertReal("z", -0.0, true);
+  array->AddValue(object);
+  EXPECT_EQ(Compact(array), "[-0.0,0.0,{\"z\":-0.0}]");
+  EXPECT_EQ(Pretty(array), "[\n  -0.0,\n  0.0,\n  {\n    \"z\": -0.0\n  }\n]");
+  EXPECT_EQ(array->AtIndex(0)->GetAsString(), "-0.0");
+
+  JsonAutoRefPtr<JsonValue> back = JsonValue::ReadFromString(Compact(array), nullptr, nullptr);
+  ASSERT_TRUE(back);
+  const JsonArray& elements = static_cast<const JsonArray&>(*back);
+  EXPECT_TRUE(std::signbit(elements.AtIndex(0)->GetAsReal()));
+  EXPECT_FALSE(std::signbit(elements.AtIndex(1)->GetAsReal()));
+
+  JsonReal converted(-0.0, 2);  // a text "-0.0" whose value was read
+  EXPECT_EQ(Compact(&converted), "-0.0");
 }
 
 TEST(JsonWriter, RealsWithDigitsAndKeptText) {
