@@ -8,7 +8,8 @@
 // anything else as JSON text; --from msgpack reads any MessagePack value. Exit status: 0 done;
 // 1 the input could not be read (the message and where reading stopped, a 1-based line for
 // JSON text or a byte offset for MessagePack, go to standard error), MessagePack input holds
-// a string or a key that is not UTF-8 (the reader would drop it), JSON output was asked for a
+// a string or a key that is not UTF-8 (the library's reader empties the one and drops the
+// member of the other; the byte offset of its type code is given), JSON output was asked for a
 // document holding a NaN or an infinity, which JSON text has no form for, or the output could
 // not be written (nothing is written in the first three cases); 2 usage error.
 #include <cerrno>
