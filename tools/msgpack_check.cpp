@@ -70,6 +70,9 @@ uint64_t ReadField(const unsigned char* p, size_t n) {
   return n == 1 ? p[0] : n == 2 ? ReadBig<2>(p) : ReadBig<4>(p);
 }
 
+// The bytes of the length field that follows the code of a string that has one (D9 to DB).
+inline size_t LengthFieldBytes(unsigned char code) { return size_t{1} << (code - 0xD9); }
+
 // Whether the n bytes at s are UTF-8 by JsonValue::IsUTF8, from the index of the first byte
 // that is not ASCII (a sequence starts there, so the check from there gives the same answer).
 bool IsUTF8From(const unsigned char* s, size_t n, size_t ascii) {
@@ -126,7 +129,7 @@ bool IsMapKey(const unsigned char* data, size_t n, size_t target) {
     if (size >= kFixString) {
       size = 1 + (size - kFixString);
     } else if (size == kString) {
-      const size_t field = size_t{1} << (code - 0xD9);
+      const size_t field = LengthFieldBytes(code);
       if (n - at - 1 < field) return false;
       size = 1 + field + ReadField(data + at + 1, field);
     } else if ((code & 0xE0) == 0x80 || (code >= 0xDC && code <= 0xDF)) {
@@ -180,7 +183,7 @@ MsgPackFinding Scan(const unsigned char* data, size_t n, bool textOutput) {
     }
     if (item == kStop) break;
     if (item == kString) {
-      const size_t field = size_t{1} << (data[at] - 0xD9);
+      const size_t field = LengthFieldBytes(data[at]);
       if (n - at - 1 < field) break;
       const size_t first = at + 1 + field;
       const uint64_t size = ReadField(data + at + 1, field);

@@ -94,10 +94,14 @@ int ParseOptions(int argc, char** argv, Options* options) {
       options->modeFlag = arg;
       return true;
     };
+    auto setSource = [&] {
+      if (options->hasSource) return false;
+      options->hasSource = true;
+      return true;
+    };
     std::string text;
     if (filesOnly || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (options->hasSource) return Usage("give one script");
-      options->hasSource = true;
+      if (!setSource()) return Usage("give one script");
       options->source = arg;
     } else if (arg == "--") {
       filesOnly = true;
@@ -120,8 +124,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
                                                 : Mode::kDeclarations;
       if (!setMode(mode)) return Usage("give one of --info, --definition, --declarations");
     } else if (arg == "-e") {
-      if (options->hasSource) return Usage("give one script");
-      options->hasSource = true;
+      if (!setSource()) return Usage("give one script");
       options->inlineText = true;
       if (!value(&options->source)) return Usage("-e needs the script text");
     } else {
